@@ -1,0 +1,70 @@
+// Intrusive reference counting for every engine object, with an autorelease pool
+// drained at the end of each frame.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    virtual ~Ref();
+
+    void retain();
+    // Deletes the object when the count reaches zero.
+    void release();
+    // Hands one reference to the current autorelease pool; returns this for chaining.
+    Ref* autorelease();
+    uint32_t referenceCount() const { return referenceCount_; }
+
+protected:
+    Ref() = default;
+
+private:
+    uint32_t referenceCount_ = 1;
+};
+
+// The pool that balances `autorelease`: one per process, drained by the director after
+// every frame (and by tests whenever they like).
+class AutoreleasePool {
+public:
+    static AutoreleasePool& instance();
+    void add(Ref* object);
+    // Releases every object added so far; objects autoreleased while draining wait for
+    // the next drain.
+    void drain();
+    bool contains(const Ref* object) const;
+    size_t size() const { return objects_.size(); }
+
+private:
+    std::vector<Ref*> objects_;
+};
+
+// Two-phase construction: a value-initialised object, then its virtual init with the
+// same arguments. A failed init deletes the object and yields null; success autoreleases.
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args) {
+    T* object = new (std::nothrow) T();
+    if (object && object->init(std::forward<Args>(args)...)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+// Declares `static T* create(args...)` forwarding to `createAutoreleased<T>`.
+#define ENGINE_CREATE_FUNC(T)                                           \
+    template <class... CreateArgs>                                      \
+    static T* create(CreateArgs&&... args) {                            \
+        return ::engine::createAutoreleased<T>(std::forward<CreateArgs>(args)...); \
+    }
+
+}  // namespace engine
