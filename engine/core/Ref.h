@@ -2,6 +2,7 @@
 // drained at the end of each frame.
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -22,13 +23,15 @@ public:
     void release();
     // Hands one reference to the current autorelease pool; returns this for chaining.
     Ref* autorelease();
-    uint32_t referenceCount() const { return referenceCount_; }
+    uint32_t referenceCount() const { return referenceCount_.load(std::memory_order_relaxed); }
 
 protected:
     Ref() = default;
 
 private:
-    uint32_t referenceCount_ = 1;
+    // Atomic so a reference may be dropped on another thread (a request sent from a
+    // worker thread is released there while the main thread holds it too).
+    std::atomic<uint32_t> referenceCount_{1};
 };
 
 // The pool that balances `autorelease`: one per process, drained by the director after

@@ -184,6 +184,9 @@ public:
 
 protected:
     Node();
+    // The two-phase factory constructs engine classes whose constructors are protected.
+    template <class T, class... Args>
+    friend T* createAutoreleased(Args&&... args);
     // Sorts children by (local z, arrival) when the order changed since the last sort.
     void sortAllChildren();
 

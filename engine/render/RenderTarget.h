@@ -1,0 +1,43 @@
+// An offscreen framebuffer with a texture as its colour buffer, for drawing into pictures.
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+// The GL objects are made on first use, so a target can be created before a context exists.
+// The texture's rows are bottom-up (GL order): a sprite that shows it must flip vertically.
+class RenderTarget : public Ref {
+public:
+    // Autoreleased; null (logged) for a non-positive size.
+    static RenderTarget* create(int widthPixels, int heightPixels);
+    ~RenderTarget() override;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Texture2D* getTexture() const { return texture_.get(); }
+
+    // Clears at once to `color` (straight alpha) before anything still queued for this target
+    // draws. Needs GL.
+    bool clear(const Color4F& color);
+    // The contents as RGBA8, premultiplied as drawn, top row first; empty (logged) on failure.
+    Image readPixels();
+
+    // Binds the framebuffer, creating it on first use; false (logged) when GL refuses it.
+    bool bind();
+
+private:
+    RenderTarget() = default;
+
+    int width_ = 0;
+    int height_ = 0;
+    RefPtr<Texture2D> texture_;
+    unsigned framebuffer_ = 0;
+    unsigned depthStencil_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+// Texture creation, premultiplication and the deferred upload.
+#include "engine/render/Texture2D.h"
+
+#include <GLES2/gl2.h>
+#include <new>
+
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+Texture2D* Texture2D::createWithImage(const Image& image) {
+    if (image.empty()) {
+        logWarning("Texture2D: cannot make a texture from an empty picture");
+        return nullptr;
+    }
+    return createWithPixels(image.pixels().data(), image.width(), image.height());
+}
+
+Texture2D* Texture2D::createWithPixels(const uint8_t* rgba, int width, int height) {
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture || !texture->initWithPixels(rgba, width, height)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createEmpty(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        logWarning("Texture2D: cannot make a %d x %d texture", width, height);
+        return nullptr;
+    }
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture) return nullptr;
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->pendingUpload_ = true;
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D::~Texture2D() {
+    if (name_ != 0) {
+        GLuint name = name_;
+        glDeleteTextures(1, &name);
+    }
+}
+
+bool Texture2D::initWithPixels(const uint8_t* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0) {
+        logWarning("Texture2D: cannot make a %d x %d texture", width, height);
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    size_t count = size_t(width) * size_t(height) * 4;
+    pending_.assign(rgba, rgba + count);
+    for (size_t i = 0; i < count; i += 4) {
+        unsigned a = pending_[i + 3];
+        if (a == 255) continue;
+        pending_[i] = uint8_t((pending_[i] * a + 127) / 255);
+        pending_[i + 1] = uint8_t((pending_[i + 1] * a + 127) / 255);
+        pending_[i + 2] = uint8_t((pending_[i + 2] * a + 127) / 255);
+    }
+    pendingUpload_ = true;
+    return true;
+}
+
+bool Texture2D::updateWithImage(const Image& image) {
+    if (image.empty()) {
+        logWarning("Texture2D: ignoring an update with an empty picture");
+        return false;
+    }
+    return initWithPixels(image.pixels().data(), image.width(), image.height());
+}
+
+unsigned Texture2D::bindableName() {
+    if (!pendingUpload_) return name_;
+    if (name_ == 0) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        if (name == 0) {
+            logError("Texture2D: glGenTextures failed (no current GL context?)");
+            return 0;
+        }
+        name_ = name;
+    }
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pending_.empty() ? nullptr : pending_.data());
+    pending_.clear();
+    pending_.shrink_to_fit();
+    pendingUpload_ = false;
+    return name_;
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// A GL texture made from RGBA8 pixels (premultiplied on the way in), uploaded when first drawn.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Image;
+
+enum class TextureWrap { Clamp, Repeat };
+
+// Textures can be made without a GL context (logic tests, headless runs that never draw):
+// the pixels wait on the CPU until the renderer first binds the texture. Filtering is linear.
+class Texture2D : public Ref {
+public:
+    // Autoreleased; null with a log line for an empty image.
+    static Texture2D* createWithImage(const Image& image);
+    // RGBA8, straight alpha, rows top-down.
+    static Texture2D* createWithPixels(const uint8_t* rgba, int width, int height);
+    // Storage without contents (render targets draw into it).
+    static Texture2D* createEmpty(int width, int height);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSizeInPixels() const { return Size(float(width_), float(height_)); }
+    // Always true: every texture holds premultiplied colour.
+    bool hasPremultipliedAlpha() const { return true; }
+
+    // Repeat works for every size: the shader wraps the coordinates itself, because GL ES 2
+    // repeats only power-of-two textures. Clamp (to the edge) is the default on both axes.
+    void setWrap(TextureWrap both) { wrapS_ = wrapT_ = both; }
+    void setWrap(TextureWrap horizontal, TextureWrap vertical) { wrapS_ = horizontal; wrapT_ = vertical; }
+    TextureWrap getWrapS() const { return wrapS_; }
+    TextureWrap getWrapT() const { return wrapT_; }
+
+    // The picture name the texture was first loaded by ("" for generated textures).
+    const std::string& getSourceName() const { return sourceName_; }
+    void setSourceName(const std::string& name) { sourceName_ = name; }
+
+    // Replaces the contents (same rules as createWithImage); false for an empty image.
+    bool updateWithImage(const Image& image);
+
+    // The GL name, uploading pending pixels first. Needs a current GL context; 0 on failure.
+    unsigned bindableName();
+    // True once the contents live in GL.
+    bool isUploaded() const { return name_ != 0 && !pendingUpload_; }
+
+private:
+    Texture2D() = default;
+    bool initWithPixels(const uint8_t* rgba, int width, int height);
+
+    int width_ = 0;
+    int height_ = 0;
+    unsigned name_ = 0;
+    bool pendingUpload_ = false;
+    std::vector<uint8_t> pending_;  // premultiplied; empty for storage-only textures
+    TextureWrap wrapS_ = TextureWrap::Clamp;
+    TextureWrap wrapT_ = TextureWrap::Clamp;
+    std::string sourceName_;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+// The cross-fade transition.
+#include "engine/scene/TransitionCrossFade.h"
+
+#include <cmath>
+
+namespace engine {
+
+uint8_t TransitionCrossFade::getOutSceneOpacity() const {
+    return static_cast<uint8_t>(std::lround((1.0f - getProgress()) * 255));
+}
+
+void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    inScene_->visit(renderer, parentToWorld);
+    if (outScene_ && getProgress() < 0.5f) outScene_->visit(renderer, parentToWorld);
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+// Key-value settings store of bools, ints, floats, doubles and texts, kept in one file in
+// the writable directory.
+#pragma once
+
+#include "engine/services/detail/SettingsFile.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Used on the main thread only: nothing here is synchronised.
+//
+// Values live in memory and reach the file only on flush(), which replaces the file
+// atomically, so a crash leaves either the previous or the new content. The file is read
+// at first use; one that cannot be read or parsed is renamed to "<name>.corrupt-<n>"
+// (kept for inspection), logged, and the store starts empty.
+//
+// A typed read of a value stored under another type converts where the meaning is plain
+// (int 3 read as double is 3.0, bool true read as int is 1, text "12" read as int is 12,
+// 2.9 read as int is 2) and yields the default otherwise.
+class SettingsStore {
+public:
+    static constexpr const char* kFileName = "settings.txt";
+
+    // The store of the game, on FileUtils::instance().getWritablePath() + kFileName,
+    // resolved at first use.
+    static SettingsStore& instance();
+
+    // A store on the writable directory's settings file, resolved at first use.
+    SettingsStore();
+    // A store on an explicit file (tests, tools).
+    explicit SettingsStore(std::string filePath);
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+    int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+    float getFloatForKey(const std::string& key, float defaultValue = 0.0f) const;
+    double getDoubleForKey(const std::string& key, double defaultValue = 0.0) const;
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = {}) const;
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setDoubleForKey(const std::string& key, double value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    bool hasKey(const std::string& key) const;
+    void removeKey(const std::string& key);
+    void removeAllKeys();
+    // Every key, in byte order.
+    std::vector<std::string> getAllKeys() const;
+
+    // The stored value as text whatever its type: integers in decimal, bools as
+    // true/false, floating values in the shortest form that reads back exactly, texts
+    // unchanged. Empty optional when the key is missing.
+    std::optional<std::string> valueAsText(const std::string& key) const;
+
+    // Writes the values to the file when they changed since the last load or flush.
+    // False (logged) when the write failed; the values stay in memory and the next flush
+    // tries again.
+    bool flush();
+
+    // Switches to another file, dropping unflushed values; it is read at next use.
+    void setFilePath(const std::string& filePath);
+    std::string getFilePath() const;
+    // Drops unflushed values and reads the file again now.
+    void reload();
+
+private:
+    using Value = detail::SettingsValue;
+
+    void ensureLoaded() const;
+    void load() const;
+    void moveAside(const std::string& reason) const;
+    void removeStaleTempFiles() const;
+    const Value* find(const std::string& key) const;
+    void store(const std::string& key, Value value);
+
+    mutable std::string filePath_;
+    bool pathFromWritableDirectory_ = false;
+    mutable bool loaded_ = false;
+    mutable bool dirty_ = false;
+    mutable detail::SettingsMap values_;
+};
+
+}  // namespace engine

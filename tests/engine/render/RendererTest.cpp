@@ -1,0 +1,304 @@
+// Drawing through real GL ES 2 (Mesa, headless): colours, blending, ordering, batching,
+// clipping, transforms, repeat tiling and render targets, checked at chosen pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "RenderTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+
+using namespace engine;
+using enginetest::drawFrame;
+using enginetest::pixelNear;
+
+namespace {
+
+constexpr uint32_t kBlack = packRgba(0, 0, 0, 255);
+constexpr uint32_t kRed = packRgba(255, 0, 0, 255);
+constexpr uint32_t kGreen = packRgba(0, 255, 0, 255);
+constexpr uint32_t kBlue = packRgba(0, 0, 255, 255);
+constexpr uint32_t kWhite = packRgba(255, 255, 255, 255);
+
+const AffineTransform kIdentity = AffineTransform::identity();
+
+Quad texturedQuad(const Rect& rect, Color4B color = {255, 255, 255, 255}, float u1 = 1, float v1 = 1) {
+    Quad q;
+    q.bl = {{rect.minX(), rect.minY()}, color, {0, v1}};
+    q.br = {{rect.maxX(), rect.minY()}, color, {u1, v1}};
+    q.tl = {{rect.minX(), rect.maxY()}, color, {0, 0}};
+    q.tr = {{rect.maxX(), rect.maxY()}, color, {u1, 0}};
+    return q;
+}
+
+// A 2 x 2 picture: red, green on the top row; blue, white (half transparent) below.
+RefPtr<Texture2D> quadrantTexture() {
+    Image image(2, 2, 0u);
+    image.setPixel(0, 0, kRed);
+    image.setPixel(1, 0, kGreen);
+    image.setPixel(0, 1, kBlue);
+    image.setPixel(1, 1, packRgba(255, 255, 255, 128));
+    return Texture2D::createWithImage(image);
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(enginetest::sharedRenderer(), nullptr); }
+    void TearDown() override { AutoreleasePool::instance().drain(); }
+};
+
+}  // namespace
+
+TEST_F(RendererTest, SolidRectsWithOpacityBlendPremultiplied) {
+    Image frame = drawFrame([](Renderer& r) {
+        r.drawSolidRect(Rect(0, 0, 32, 64), premultipliedColor({0, 255, 0}, 255), kIdentity, 0);
+        r.drawSolidRect(Rect(10, 10, 40, 20), premultipliedColor({255, 0, 0}, 128), kIdentity, 0);
+        r.drawSolidRect(Rect(10, 40, 10, 10), premultipliedColor({255, 255, 255}, 0), kIdentity, 0);
+    });
+    EXPECT_TRUE(pixelNear(frame, 5, 5, kGreen));
+    EXPECT_TRUE(pixelNear(frame, 40, 5, kBlack));
+    // Half-transparent red over green and over black.
+    EXPECT_TRUE(pixelNear(frame, 20, 20, packRgba(128, 127, 0, 255)));
+    EXPECT_TRUE(pixelNear(frame, 45, 20, packRgba(128, 0, 0, 255)));
+    // Fully transparent draws nothing.
+    EXPECT_TRUE(pixelNear(frame, 15, 45, kGreen));
+}
+
+TEST_F(RendererTest, TextureKeepsOrientationAndVertexColourTints) {
+    RefPtr<Texture2D> texture = quadrantTexture();
+    Image frame = drawFrame([&](Renderer& r) {
+        r.drawQuad(texture.get(), texturedQuad(Rect(0, 0, 32, 32)), kIdentity, 0);
+        // Tinted yellow at full opacity: the texture's colours are multiplied.
+        r.drawQuad(texture.get(), texturedQuad(Rect(32, 32, 32, 32), premultipliedColor({255, 255, 0}, 255)),
+                   kIdentity, 0);
+    });
+    // Picture row 0 is at the top of the quad. Sample away from the linear-filter seams.
+    EXPECT_TRUE(pixelNear(frame, 3, 28, kRed));
+    EXPECT_TRUE(pixelNear(frame, 28, 28, kGreen));
+    EXPECT_TRUE(pixelNear(frame, 3, 3, kBlue));
+    // Half-transparent white over black, premultiplied on upload.
+    EXPECT_TRUE(pixelNear(frame, 28, 3, packRgba(128, 128, 128, 255)));
+    EXPECT_TRUE(pixelNear(frame, 35, 60, kRed));
+    EXPECT_TRUE(pixelNear(frame, 60, 60, kGreen));
+    EXPECT_TRUE(pixelNear(frame, 35, 35, kBlack)) << "blue times yellow is black";
+}
+
+TEST_F(RendererTest, OpacityScalesTexturedQuads) {
+    Image white(1, 1, kWhite);
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(white);
+    Image frame = drawFrame([&](Renderer& r) {
+        r.drawQuad(texture.get(), texturedQuad(Rect(0, 0, 64, 64), premultipliedColor({255, 128, 0}, 64)),
+                   kIdentity, 0);
+    });
+    EXPECT_TRUE(pixelNear(frame, 32, 32, packRgba(64, 32, 0, 255)));
+}
+
+TEST_F(RendererTest, GlobalZSortsStablyAcrossSubmissionOrder) {
+    Image frame = drawFrame([](Renderer& r) {
+        r.drawSolidRect(Rect(0, 0, 40, 40), premultipliedColor({255, 0, 0}, 255), kIdentity, 1);
+        r.drawSolidRect(Rect(0, 0, 40, 40), premultipliedColor({0, 0, 255}, 255), kIdentity, 0);
+        // Equal z keeps submission order: green then white, white wins.
+        r.drawSolidRect(Rect(30, 30, 30, 30), premultipliedColor({0, 255, 0}, 255), kIdentity, -1);
+        r.drawSolidRect(Rect(30, 30, 30, 30), premultipliedColor({255, 255, 255}, 255), kIdentity, -1);
+    });
+    EXPECT_TRUE(pixelNear(frame, 10, 10, kRed)) << "higher global z draws on top though submitted first";
+    EXPECT_TRUE(pixelNear(frame, 35, 35, kRed)) << "negative global z draws below z 0 and 1";
+    EXPECT_TRUE(pixelNear(frame, 50, 50, kWhite));
+}
+
+TEST_F(RendererTest, BatchesConsecutiveCommandsWithSameTextureAndBlend) {
+    RefPtr<Texture2D> a = quadrantTexture();
+    RefPtr<Texture2D> b = quadrantTexture();
+    Renderer* renderer = enginetest::sharedRenderer();
+    struct Case {
+        const char* name;
+        std::function<void(Renderer&)> submit;
+        size_t drawCalls;
+    };
+    const Case cases[] = {
+        {"same texture", [&](Renderer& r) {
+             for (int i = 0; i < 5; ++i) r.drawQuad(a.get(), texturedQuad(Rect(float(i), 0, 4, 4)), kIdentity, 0);
+         }, 1},
+        {"alternating textures", [&](Renderer& r) {
+             for (int i = 0; i < 4; ++i)
+                 r.drawQuad(i % 2 ? a.get() : b.get(), texturedQuad(Rect(float(i), 0, 4, 4)), kIdentity, 0);
+         }, 4},
+        {"regrouped by global z", [&](Renderer& r) {
+             for (int i = 0; i < 4; ++i)
+                 r.drawQuad(i % 2 ? a.get() : b.get(), texturedQuad(Rect(float(i), 0, 4, 4)), kIdentity, float(i % 2));
+         }, 2},
+        {"blend change splits", [&](Renderer& r) {
+             r.drawQuad(a.get(), texturedQuad(Rect(0, 0, 4, 4)), kIdentity, 0);
+             r.drawQuad(a.get(), texturedQuad(Rect(0, 0, 4, 4)), kIdentity, 0, BlendFunc::additive());
+         }, 2},
+        {"solid colours share one batch", [&](Renderer& r) {
+             r.drawSolidRect(Rect(0, 0, 4, 4), {255, 0, 0, 255}, kIdentity, 0);
+             r.drawSolidRect(Rect(8, 0, 4, 4), {0, 255, 0, 255}, kIdentity, 0);
+         }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawFrame(c.submit);
+        EXPECT_EQ(renderer->getLastDrawCallCount(), c.drawCalls);
+    }
+}
+
+TEST_F(RendererTest, CustomBlendFuncIsApplied) {
+    Image frame = drawFrame([](Renderer& r) {
+        r.drawSolidRect(Rect(0, 0, 64, 64), {100, 0, 0, 255}, kIdentity, 0);
+        // Additive (source alpha, one): adds half of the source on top.
+        r.drawSolidRect(Rect(0, 0, 64, 64), {100, 200, 0, 128}, kIdentity, 0, BlendFunc::additive());
+    });
+    EXPECT_TRUE(pixelNear(frame, 32, 32, packRgba(150, 100, 0, 255)));
+}
+
+TEST_F(RendererTest, ScissorsClipAndNestedScissorsIntersect) {
+    Image frame = drawFrame([](Renderer& r) {
+        r.pushScissor(Rect(10, 10, 30, 30));
+        r.drawSolidRect(Rect(0, 0, 64, 64), {255, 0, 0, 255}, kIdentity, 0);
+        r.pushScissor(Rect(30, 30, 30, 30));
+        r.drawSolidRect(Rect(0, 0, 64, 64), {0, 255, 0, 255}, kIdentity, 0);
+        r.popScissor();
+        r.popScissor();
+        r.drawSolidRect(Rect(60, 0, 4, 4), {0, 0, 255, 255}, kIdentity, 0);
+    });
+    EXPECT_TRUE(pixelNear(frame, 5, 5, kBlack));
+    EXPECT_TRUE(pixelNear(frame, 15, 15, kRed));
+    EXPECT_TRUE(pixelNear(frame, 35, 35, kGreen)) << "inside both scissors";
+    EXPECT_TRUE(pixelNear(frame, 45, 45, kBlack)) << "inside the inner one only";
+    EXPECT_TRUE(pixelNear(frame, 62, 2, kBlue)) << "popped scissors clip nothing";
+}
+
+TEST_F(RendererTest, ScissorFollowsTheDesignToPixelScale) {
+    Renderer* r = enginetest::sharedRenderer();
+    // Design units of 2 pixels, shifted by 4 pixels (a letterboxed view).
+    AffineTransform designToPixels{2, 0, 0, 2, 4, 0};
+    r->begin(Size(64, 64), designToPixels);
+    r->pushScissor(Rect(0, 0, 10, 10));
+    r->drawSolidRect(Rect(0, 0, 30, 30), {255, 0, 0, 255}, kIdentity, 0);
+    r->popScissor();
+    r->end();
+    Image frame = r->readPixels(0, 0, 64, 64);
+    EXPECT_TRUE(pixelNear(frame, 2, 10, kBlack));
+    EXPECT_TRUE(pixelNear(frame, 5, 10, kRed));
+    EXPECT_TRUE(pixelNear(frame, 23, 19, kRed));
+    EXPECT_TRUE(pixelNear(frame, 25, 10, kBlack));
+    EXPECT_TRUE(pixelNear(frame, 10, 21, kBlack));
+}
+
+TEST_F(RendererTest, NodeTransformRotatesQuads) {
+    // A 40 x 8 bar centred on (32, 32), rotated 90 degrees: it becomes vertical.
+    float radians = float(M_PI) / 2;
+    AffineTransform rotate{std::cos(radians), -std::sin(radians), std::sin(radians), std::cos(radians), 32, 32};
+    Image frame = drawFrame([&](Renderer& r) {
+        r.drawSolidRect(Rect(-20, -4, 40, 8), {255, 0, 0, 255}, rotate, 0);
+    });
+    EXPECT_TRUE(pixelNear(frame, 32, 50, kRed));
+    EXPECT_TRUE(pixelNear(frame, 32, 14, kRed));
+    EXPECT_TRUE(pixelNear(frame, 50, 32, kBlack));
+    EXPECT_TRUE(pixelNear(frame, 14, 32, kBlack));
+}
+
+TEST_F(RendererTest, RepeatTilesAPictureOfAnySize) {
+    // 3 x 1 (not a power of two): red, green, blue columns.
+    Image stripes(3, 1, 0u);
+    stripes.setPixel(0, 0, kRed);
+    stripes.setPixel(1, 0, kGreen);
+    stripes.setPixel(2, 0, kBlue);
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(stripes);
+    texture->setWrap(TextureWrap::Repeat);
+    // 60 pixels showing the picture twice: each column 10 pixels wide (linear filtering
+    // mixes a little of the neighbour in at column centres).
+    Image frame = drawFrame([&](Renderer& r) {
+        r.drawQuad(texture.get(), texturedQuad(Rect(0, 0, 60, 10), {255, 255, 255, 255}, 2, 1), kIdentity, 0);
+    });
+    const int centres[] = {5, 15, 25, 35, 45, 55};
+    const uint32_t expected[] = {kRed, kGreen, kBlue, kRed, kGreen, kBlue};
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(pixelNear(frame, centres[i], 5, expected[i], 16)) << "column " << i;
+
+    // Clamped, the same coordinates stretch the last column over the second half.
+    texture->setWrap(TextureWrap::Clamp);
+    Image clamped = drawFrame([&](Renderer& r) {
+        r.drawQuad(texture.get(), texturedQuad(Rect(0, 0, 60, 10), {255, 255, 255, 255}, 2, 1), kIdentity, 0);
+    });
+    EXPECT_TRUE(pixelNear(clamped, 45, 5, kBlue));
+}
+
+TEST_F(RendererTest, TriangleFanFillsARadialSector) {
+    // Quarter disc of radius 30 around (32, 32), from 12 o'clock clockwise to 3 o'clock.
+    std::vector<Vertex> fan;
+    Color4B red{255, 0, 0, 255};
+    fan.push_back({{32, 32}, red, {0.5f, 0.5f}});
+    for (int i = 0; i <= 8; ++i) {
+        float angle = float(M_PI) / 2 - float(i) * float(M_PI) / 16;
+        fan.push_back({{32 + 30 * std::cos(angle), 32 + 30 * std::sin(angle)}, red, {0.5f, 0.5f}});
+    }
+    Image frame = drawFrame([&](Renderer& r) { r.drawTriangleFan(nullptr, fan.data(), fan.size(), kIdentity, 0); });
+    EXPECT_TRUE(pixelNear(frame, 45, 45, kRed));
+    EXPECT_TRUE(pixelNear(frame, 20, 45, kBlack));
+    EXPECT_TRUE(pixelNear(frame, 45, 20, kBlack));
+    EXPECT_TRUE(pixelNear(frame, 60, 60, kBlack)) << "outside the radius";
+}
+
+TEST_F(RendererTest, RenderTargetKeepsContentsAcrossPassesAndFeedsATexture) {
+    Renderer* r = enginetest::sharedRenderer();
+    RefPtr<RenderTarget> target = RenderTarget::create(16, 16);
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(target->clear(Color4F(0, 0, 0, 0)));
+
+    // Outside a frame, as a touch handler would draw: two passes, the second does not clear.
+    r->beginRenderTarget(target.get(), kIdentity);
+    r->drawSolidRect(Rect(0, 0, 8, 16), {255, 0, 0, 255}, kIdentity, 0);
+    r->endRenderTarget();
+    r->beginRenderTarget(target.get(), kIdentity);
+    r->drawSolidRect(Rect(0, 8, 16, 8), {0, 0, 128, 128}, kIdentity, 0);
+    r->endRenderTarget();
+
+    Image contents = target->readPixels();
+    ASSERT_EQ(contents.width(), 16);
+    // Rows are top-down: the bottom-left quarter is red only.
+    EXPECT_EQ(contents.pixelAt(2, 13), kRed);
+    EXPECT_EQ(contents.pixelAt(12, 13), 0u) << "untouched stays transparent";
+    EXPECT_EQ(contents.pixelAt(12, 2), packRgba(0, 0, 128, 128));
+    EXPECT_EQ(contents.pixelAt(2, 2), packRgba(127, 0, 128, 255)) << "blended over the first pass";
+
+    // Inside a frame, a nested pass, then the target's texture shown on screen (flipped).
+    Image frame = drawFrame([&](Renderer& rr) {
+        rr.drawSolidRect(Rect(0, 0, 64, 64), {0, 255, 0, 255}, kIdentity, 0);
+        rr.beginRenderTarget(target.get(), kIdentity);
+        rr.drawSolidRect(Rect(8, 0, 8, 8), {255, 255, 255, 255}, kIdentity, 0);
+        rr.endRenderTarget();
+        Quad q = texturedQuad(Rect(0, 0, 32, 32));
+        std::swap(q.bl.texCoord, q.tl.texCoord);
+        std::swap(q.br.texCoord, q.tr.texCoord);
+        rr.drawQuad(target->getTexture(), q, kIdentity, 0);
+    });
+    EXPECT_TRUE(pixelNear(frame, 4, 4, kRed));
+    EXPECT_TRUE(pixelNear(frame, 28, 4, kWhite)) << "drawn in the nested pass";
+    EXPECT_TRUE(pixelNear(frame, 28, 28, packRgba(0, 127, 128, 255))) << "half-transparent blue over green";
+    EXPECT_TRUE(pixelNear(frame, 40, 40, kGreen));
+}
+
+TEST_F(RendererTest, CommandsOutsideAFrameAreDroppedWithOneLogLine) {
+    Renderer* r = enginetest::sharedRenderer();
+    LogCapture log;
+    r->drawSolidRect(Rect(0, 0, 4, 4), {255, 0, 0, 255}, kIdentity, 0);
+    r->drawSolidRect(Rect(0, 0, 4, 4), {255, 0, 0, 255}, kIdentity, 0);
+    Image frame = drawFrame([](Renderer&) {});
+    EXPECT_TRUE(pixelNear(frame, 1, 1, kBlack));
+    EXPECT_LE(log.lines().size(), 1u);
+}
+
+TEST(RendererWithoutContext, DrawsNothingAndSaysSo) {
+    Renderer renderer;
+    LogCapture log;
+    renderer.begin(Size(8, 8), AffineTransform::identity());
+    renderer.drawSolidRect(Rect(0, 0, 4, 4), {255, 0, 0, 255}, AffineTransform::identity(), 0);
+    renderer.end();
+    EXPECT_FALSE(renderer.isReady());
+    EXPECT_TRUE(log.contains("Renderer"));
+}

@@ -1,0 +1,96 @@
+// The texture cache: one texture per path, failures, and purging of unused textures only.
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
+#include "engine/render/TextureCache.h"
+#include "engine/services/FileUtils.h"
+
+using namespace engine;
+using enginetest::TempDir;
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TextureCache::instance().removeAllTextures();
+        ASSERT_TRUE(Image(3, 2, packRgba(1, 2, 3, 255)).savePng(dir.file("a.png")));
+        ASSERT_TRUE(Image(4, 4, packRgba(9, 8, 7, 255)).savePng(dir.file("b.png")));
+    }
+    void TearDown() override {
+        AutoreleasePool::instance().drain();
+        TextureCache::instance().removeAllTextures();
+    }
+    TempDir dir;
+    TextureCache& cache = TextureCache::instance();
+};
+
+TEST_F(TextureCacheTest, SharesOneTexturePerPath) {
+    Texture2D* first = cache.addImage(dir.file("a.png"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getPixelsWide(), 3);
+    EXPECT_EQ(first->getPixelsHigh(), 2);
+    EXPECT_EQ(cache.addImage(dir.file("a.png")), first);
+    EXPECT_EQ(cache.getTextureForKey(dir.file("a.png")), first);
+    EXPECT_NE(cache.addImage(dir.file("b.png")), first);
+    EXPECT_EQ(cache.getTextureCount(), 2u);
+}
+
+TEST_F(TextureCacheTest, MissingAndUndecodableFilesGiveNullAndCacheNothing) {
+    std::FILE* junk = std::fopen(dir.file("junk.png").c_str(), "wb");
+    std::fputs("\x89PNG\r\n\x1a\nnot really", junk);
+    std::fclose(junk);
+    LogCapture log;
+    EXPECT_EQ(cache.addImage(dir.file("nothing.png")), nullptr);
+    EXPECT_TRUE(log.contains("nothing.png"));
+    EXPECT_EQ(cache.addImage(dir.file("junk.png")), nullptr);
+    EXPECT_TRUE(log.contains("junk.png"));
+    EXPECT_EQ(cache.addImage(""), nullptr);
+    EXPECT_EQ(cache.getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesHeldElsewhere) {
+    RefPtr<Texture2D> held = cache.addImage(dir.file("a.png"));
+    cache.addImage(dir.file("b.png"));
+    cache.addImage(Image(2, 2, packRgba(0, 0, 0, 255)), "generated");
+    AutoreleasePool::instance().drain();
+
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureCount(), 1u);
+    EXPECT_EQ(cache.getTextureForKey(dir.file("a.png")), held.get());
+    EXPECT_EQ(cache.getTextureForKey("generated"), nullptr);
+
+    // Removal drops only the cache's hold: the holder keeps a working texture.
+    cache.removeTexture(held.get());
+    EXPECT_EQ(cache.getTextureCount(), 0u);
+    EXPECT_EQ(held->referenceCount(), 1u);
+    EXPECT_NE(cache.addImage(dir.file("a.png")), held.get()) << "a removed path decodes anew";
+}
+
+TEST_F(TextureCacheTest, KeyedImagesAndRemovalByKey) {
+    Texture2D* generated = cache.addImage(Image(2, 2, packRgba(5, 5, 5, 255)), "label:1");
+    ASSERT_NE(generated, nullptr);
+    EXPECT_EQ(cache.addImage(Image(8, 8, packRgba(0, 0, 0, 255)), "label:1"), generated)
+        << "an existing key is kept";
+    EXPECT_EQ(cache.getKeyForTexture(generated), "label:1");
+    cache.removeTextureForKey("label:1");
+    EXPECT_EQ(cache.getTextureForKey("label:1"), nullptr);
+    LogCapture log;
+    EXPECT_EQ(cache.addImage(Image(), "empty"), nullptr);
+    EXPECT_TRUE(log.contains("empty"));
+}
+
+TEST_F(TextureCacheTest, PackageNamesResolveToTheSameTextureAsTheirFullPath) {
+    FileUtils& files = FileUtils::instance();
+    std::string previousRoot = files.getPackageRoot();
+    files.setPackageRoot(dir.path());
+    Texture2D* byName = cache.addImage("a.png");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->getSourceName(), "a.png") << "the name a picture was asked for is kept";
+    EXPECT_EQ(cache.addImage(dir.file("a.png")), byName);
+    EXPECT_EQ(cache.getTextureForKey("a.png"), byName);
+    cache.removeTextureForKey("a.png");
+    EXPECT_EQ(cache.getTextureCount(), 0u);
+    files.setPackageRoot(previousRoot);
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds one libFuzzer target with clang (the main build uses g++) and runs it briefly.
+# Usage: run_fuzz.sh TARGET SOURCE_ROOT WORK_DIR [SECONDS]
+# Exit 77 (skipped) when clang is not installed; any crash or build error fails.
+set -euo pipefail
+target="$1" root="$2" work="$3" seconds="${4:-5}"
+
+case "$target" in
+  plist)
+    main="PropertyListFuzz.cpp"
+    sources=(engine/services/PropertyList.cpp engine/scene/ParticleEmitter.cpp engine/core/Base64.cpp
+             engine/core/Gzip.cpp engine/core/Log.cpp engine/core/Format.cpp engine/core/Random.cpp)
+    extra=(-dict="$root/tests/fuzz/plist.dict") ;;
+  compressed)
+    main="CompressedDataFuzz.cpp"
+    sources=(engine/core/Base64.cpp engine/core/Gzip.cpp engine/core/Log.cpp engine/core/Format.cpp)
+    extra=() ;;
+  *) echo "run_fuzz.sh: unknown target '$target'" >&2; exit 2 ;;
+esac
+
+cxx="$(command -v clang++ || command -v clang++-14 || true)"
+if [[ -z "$cxx" ]]; then
+  echo "run_fuzz.sh: clang++ not found; skipping $target" >&2
+  exit 77
+fi
+
+mkdir -p "$work"
+binary="$work/fuzz_$target"
+inputs=("$root/tests/fuzz/$main")
+for s in "${sources[@]}"; do inputs+=("$root/$s"); done
+
+# Rebuild when the binary is missing or older than any source or engine header it may use.
+stale=0
+if [[ ! -x "$binary" ]]; then
+  stale=1
+elif [[ -n "$(find "${inputs[@]}" "$root/engine/core" "$root/engine/services" "$root/engine/scene" \
+               -name '*.h' -newer "$binary" -o -name '*.cpp' -newer "$binary" 2>/dev/null | head -n1)" ]]; then
+  stale=1
+fi
+if [[ $stale -eq 1 ]]; then
+  echo "run_fuzz.sh: building $binary"
+  "$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer \
+    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -I"$root" "${inputs[@]}" -lz -pthread -o "$binary.tmp.$$"
+  mv -f "$binary.tmp.$$" "$binary"
+fi
+
+# New inputs go to the work corpus; the checked-in seeds are read only.
+corpus="$work/corpus_$target"
+mkdir -p "$corpus"
+seeds="$root/tests/fuzz/corpus/$target"
+args=("$corpus")
+[[ -d "$seeds" ]] && args+=("$seeds")
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:print_stacktrace=1:halt_on_error=1"
+"$binary" "${args[@]}" "${extra[@]}" \
+  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  -artifact_prefix="$work/crash_${target}_" -print_final_stats=1 2>&1 | tail -n 40
+status=${PIPESTATUS[0]}
+if [[ $status -ne 0 ]]; then
+  echo "run_fuzz.sh: $target failed (status $status); reproducers are in $work/crash_${target}_*" >&2
+fi
+exit "$status"
