@@ -9,7 +9,8 @@
 
 namespace engine {
 
-// The GL objects are made on first use, so a target can be created before a context exists.
+// The GL objects are made on first use, so a target can be created before a context exists;
+// the contents are undefined until the first clear.
 // The texture's rows are bottom-up (GL order): a sprite that shows it must flip vertically.
 class RenderTarget : public Ref {
 public:
@@ -24,7 +25,8 @@ public:
     // Clears at once to `color` (straight alpha) before anything still queued for this target
     // draws. Needs GL.
     bool clear(const Color4F& color);
-    // The contents as RGBA8, premultiplied as drawn, top row first; empty (logged) on failure.
+    // The contents as RGBA8, premultiplied as drawn, top row first (what a pass still open
+    // for this target has queued is not in it yet); empty (logged) on failure.
     Image readPixels();
 
     // Binds the framebuffer, creating it on first use; false (logged) when GL refuses it.

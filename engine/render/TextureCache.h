@@ -1,10 +1,8 @@
 // Shares one texture per picture file (by full path) and frees those nobody else uses.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/render/Texture2D.h"
@@ -18,8 +16,9 @@ class TextureCache {
 public:
     static TextureCache& instance();
 
-    // The texture for a package file name or a full path, decoded on first request.
-    // Null with a log line when the file is missing or undecodable (nothing is cached then).
+    // The texture for a package file name or a full path (resolved through FileUtils, so one
+    // texture serves every name of the same file), decoded on first request. Null with a log
+    // line when the file is missing or undecodable (nothing is cached then).
     Texture2D* addImage(const std::string& path);
     // Caches a texture made from `image` under `key`; an existing entry for `key` is kept
     // and returned. Null (logged) for an empty image.

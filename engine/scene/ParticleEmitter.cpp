@@ -175,6 +175,65 @@ std::optional<ParticleDefinition> ParticleDefinition::fromFile(const std::string
     return fromPlist(*root, filename);
 }
 
+PlistValue ParticleDefinition::toPlist() const {
+    PlistValue root = PlistValue::makeDict();
+    auto put = [&root](const std::string& key, double value) { root.setValueForKey(key, PlistValue(value)); };
+    auto putColor = [&put](const std::string& prefix, const Color4F& c) {
+        put(prefix + "Red", c.r);
+        put(prefix + "Green", c.g);
+        put(prefix + "Blue", c.b);
+        put(prefix + "Alpha", c.a);
+    };
+    put("maxParticles", maxParticles);
+    put("duration", duration);
+    put("emitterType", static_cast<int>(mode));
+    put("positionType", static_cast<int>(positionType));
+    put("angle", angle);
+    put("angleVariance", angleVariance);
+    put("particleLifespan", lifespan);
+    put("particleLifespanVariance", lifespanVariance);
+    put("sourcePositionx", sourcePosition.x);
+    put("sourcePositiony", sourcePosition.y);
+    put("sourcePositionVariancex", sourcePositionVariance.x);
+    put("sourcePositionVariancey", sourcePositionVariance.y);
+    put("gravityx", gravity.x);
+    put("gravityy", gravity.y);
+    put("speed", speed);
+    put("speedVariance", speedVariance);
+    put("radialAcceleration", radialAcceleration);
+    put("radialAccelVariance", radialAccelerationVariance);
+    put("tangentialAcceleration", tangentialAcceleration);
+    put("tangentialAccelVariance", tangentialAccelerationVariance);
+    root.setValueForKey("rotationIsDir", PlistValue(rotationIsDirection));
+    put("maxRadius", maxRadius);
+    put("maxRadiusVariance", maxRadiusVariance);
+    put("minRadius", minRadius);
+    put("minRadiusVariance", minRadiusVariance);
+    put("rotatePerSecond", rotatePerSecond);
+    put("rotatePerSecondVariance", rotatePerSecondVariance);
+    put("startParticleSize", startSize);
+    put("startParticleSizeVariance", startSizeVariance);
+    put("finishParticleSize", finishSize);
+    put("finishParticleSizeVariance", finishSizeVariance);
+    put("rotationStart", startSpin);
+    put("rotationStartVariance", startSpinVariance);
+    put("rotationEnd", finishSpin);
+    put("rotationEndVariance", finishSpinVariance);
+    putColor("startColor", startColor);
+    putColor("startColorVariance", startColorVariance);
+    putColor("finishColor", finishColor);
+    putColor("finishColorVariance", finishColorVariance);
+    root.setValueForKey("blendFuncSource", PlistValue(static_cast<int64_t>(blendSource)));
+    root.setValueForKey("blendFuncDestination", PlistValue(static_cast<int64_t>(blendDestination)));
+    root.setValueForKey("textureFileName", PlistValue(textureFileName));
+    if (!textureImageData.empty()) {
+        if (std::optional<std::vector<uint8_t>> packed = deflateData(textureImageData)) {
+            root.setValueForKey("textureImageData", PlistValue(base64Encode(*packed)));
+        }
+    }
+    return root;
+}
+
 ParticleEmitter::ParticleEmitter() = default;
 
 ParticleEmitter::ParticleEmitter(ParticleDefinition definition) { setDefinition(std::move(definition)); }

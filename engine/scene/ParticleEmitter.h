@@ -11,10 +11,9 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
+#include "engine/services/PropertyList.h"
 
 namespace engine {
-
-class PlistValue;
 
 enum class ParticleEmitterMode { Gravity = 0, Radius = 1 };
 
@@ -89,6 +88,9 @@ struct ParticleDefinition {
                                                        std::string_view sourceName = "<memory>");
     // Loads and reads a particle definition file through the property-list reader.
     static std::optional<ParticleDefinition> fromFile(const std::string& filename);
+    // The same keys written back (the picture embedded as base64 of gzip), so tools can write
+    // definition files that fromPlist reads back equal.
+    PlistValue toPlist() const;
 };
 
 // One live particle. `position` is relative to the emitter's origin at the particle's birth

@@ -139,7 +139,8 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 }
 
 void FileUtils::removeSearchPath(const std::string& path) {
-    std::string entry = withTrailingSlash(path);
+    std::string entry = searchPathFor(path);
+    if (entry.empty()) return;
     std::lock_guard lock(mutex_);
     std::erase(searchPaths_, entry);
 }

@@ -23,7 +23,8 @@ public:
     FileUtils(const FileUtils&) = delete;
     FileUtils& operator=(const FileUtils&) = delete;
 
-    // The read-only resources directory; stored with a trailing '/'.
+    // The read-only resources directory; stored with a trailing '/'. Empty restores the
+    // current directory.
     void setPackageRoot(const std::string& path);
     std::string getPackageRoot() const;
 

@@ -5,13 +5,14 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
 #include "engine/core/Base64.h"
 #include "engine/core/Log.h"
+#include "engine/services/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -700,30 +701,22 @@ std::string formatPropertyList(const PlistValue& value) {
     return out;
 }
 
-}  // namespace engine
-
-namespace engine {
-
 std::optional<PlistValue> loadPropertyList(const std::string& filename, const PlistLimits& limits) {
-    std::FILE* file = std::fopen(filename.c_str(), "rb");
-    if (!file) {
-        logWarning("PropertyList: %s: cannot open the file", filename.c_str());
+    FileUtils& files = FileUtils::instance();
+    std::string fullPath = files.fullPathForFilename(filename);
+    if (fullPath.empty()) {
+        logWarning("PropertyList: %s: file not found", filename.c_str());
         return std::nullopt;
     }
-    std::string data;
-    char buffer[64 * 1024];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        data.append(buffer, got);
-        if (data.size() > limits.maxBytes) break;  // the parser reports the size
-    }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        logWarning("PropertyList: %s: read error", filename.c_str());
+    // Refuse an oversized file before reading it into memory.
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(fullPath, ec);
+    if (!ec && size > limits.maxBytes) {
+        logWarning("PropertyList: %s: file is %ju bytes, over the limit of %zu", filename.c_str(), size,
+                   limits.maxBytes);
         return std::nullopt;
     }
-    return parsePropertyList(data, filename, limits);
+    return parsePropertyList(files.getStringFromFile(fullPath), filename, limits);
 }
 
 }  // namespace engine

@@ -53,7 +53,8 @@ enum class ReadResult { Ok, Missing, Unreadable };
 ReadResult readFile(const std::string& path, std::string* content, std::string* reason) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        if (errno == ENOENT) return ReadResult::Missing;
+        // A missing parent directory (or a file where one should be) means no settings yet.
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
         *reason = std::strerror(errno);
         return ReadResult::Unreadable;
     }

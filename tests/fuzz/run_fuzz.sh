@@ -8,7 +8,8 @@ target="$1" root="$2" work="$3" seconds="${4:-5}"
 case "$target" in
   plist)
     main="PropertyListFuzz.cpp"
-    sources=(engine/services/PropertyList.cpp engine/scene/ParticleEmitter.cpp engine/core/Base64.cpp
+    sources=(engine/services/PropertyList.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp
+             engine/scene/ParticleEmitter.cpp engine/core/Base64.cpp
              engine/core/Gzip.cpp engine/core/Log.cpp engine/core/Format.cpp engine/core/Random.cpp)
     extra=(-dict="$root/tests/fuzz/plist.dict") ;;
   compressed)

@@ -51,7 +51,7 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size)
                            kAtomicTempPrefix + baseName + "-" + std::to_string(::getpid()) + "-" +
                            std::to_string(tempCounter.fetch_add(1));
 
-    tempPath = path; int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         logError("writeFileAtomically: cannot create '%s': %s", tempPath.c_str(), std::strerror(errno));
         return false;

@@ -1,5 +1,6 @@
 // Reading particle definition files: the usual keys, their defaults, and embedded picture data.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -289,4 +290,26 @@ TEST(ParticleDefinition, LoadsFromAFile) {
     EXPECT_FALSE(ParticleDefinition::fromFile((dir / "missing.plist").string()).has_value());
     EXPECT_TRUE(log.contains("missing.plist"));
     fs::remove_all(dir);
+}
+
+TEST(ParticleDefinition, WrittenDefinitionsReadBackEqual) {
+    ParticleDefinition d = load(particleFile(engine::base64Encode(zlibCompress(pictureBytes(), 31))));
+    d.mode = engine::ParticleEmitterMode::Radius;
+    d.positionType = engine::ParticlePositionType::Relative;
+    d.maxRadius = 80;
+    d.minRadiusVariance = 3;
+    d.rotatePerSecond = -30;
+    d.rotationIsDirection = true;
+    d.duration = 0.75f;
+    auto root = engine::parsePropertyList(engine::formatPropertyList(d.toPlist()));
+    ASSERT_TRUE(root.has_value());
+    auto back = ParticleDefinition::fromPlist(*root);
+    ASSERT_TRUE(back.has_value());
+    // Every key the writer emits must be one the reader takes back.
+    EXPECT_EQ(back->toPlist(), d.toPlist());
+    EXPECT_EQ(back->textureImageData, pictureBytes());
+    EXPECT_EQ(back->mode, engine::ParticleEmitterMode::Radius);
+    EXPECT_EQ(back->positionType, engine::ParticlePositionType::Relative);
+    EXPECT_TRUE(back->rotationIsDirection);
+    EXPECT_FLOAT_EQ(back->emissionRate, d.emissionRate);
 }

@@ -2,12 +2,15 @@
 // malformed or oversized documents.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/services/FileUtils.h"
 #include "engine/services/PropertyList.h"
 
 using engine::LogCapture;
@@ -296,9 +299,26 @@ TEST(PropertyList, LoadsFilesAndReportsMissingOnes) {
     ASSERT_TRUE(root.has_value());
     EXPECT_FLOAT_EQ(root->valueForKey("speed").asFloat(), 3.5f);
 
+    // A relative name goes through the package root.
+    engine::FileUtils& files = engine::FileUtils::instance();
+    std::string previousRoot = files.getPackageRoot();
+    files.setPackageRoot(dir.string());
+    auto relative = engine::loadPropertyList("config.plist");
+    files.setPackageRoot(previousRoot);
+    ASSERT_TRUE(relative.has_value());
+    EXPECT_EQ(*relative, *root);
+
+    {
+        LogCapture log;
+        EXPECT_FALSE(engine::loadPropertyList((dir / "absent.plist").string()).has_value());
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains("absent.plist"));
+    }
+    engine::PlistLimits small;
+    small.maxBytes = 20;
     LogCapture log;
-    EXPECT_FALSE(engine::loadPropertyList((dir / "absent.plist").string()).has_value());
+    EXPECT_FALSE(engine::loadPropertyList(file.string(), small).has_value());
     EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(log.contains("absent.plist"));
+    EXPECT_TRUE(log.contains("over the limit"));
     fs::remove_all(dir);
 }

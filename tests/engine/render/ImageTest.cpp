@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include <jpeglib.h>
+#include <png.h>
 
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
@@ -56,7 +57,62 @@ std::vector<uint8_t> encodeJpeg(int width, int height, uint8_t r, uint8_t g, uin
     return bytes;
 }
 
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+// A 2 x 1 PNG of the given colour type and depth; `rowBytes` is the single row as stored.
+std::vector<uint8_t> encodePngOfType(int colorType, int bitDepth, const std::vector<uint8_t>& rowBytes,
+                                     const std::vector<png_color>& palette = {},
+                                     const std::vector<png_byte>& paletteAlpha = {}) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, appendBytes, flushNothing);
+    png_set_IHDR(png, info, 2, 1, bitDepth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    if (!paletteAlpha.empty()) png_set_tRNS(png, info, paletteAlpha.data(), int(paletteAlpha.size()), nullptr);
+    png_write_info(png, info);
+    png_write_row(png, rowBytes.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 }  // namespace
+
+// Pictures come in every PNG layout; each must arrive as straight RGBA8.
+TEST(Image, EveryPngLayoutDecodesToRgba8) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> png;
+        uint32_t first, second;
+    };
+    const Case cases[] = {
+        {"gray 8", encodePngOfType(PNG_COLOR_TYPE_GRAY, 8, {0x40, 0xff}),
+         packRgba(0x40, 0x40, 0x40, 255), packRgba(255, 255, 255, 255)},
+        {"gray + alpha", encodePngOfType(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x80, 0x10, 0x00, 0xff}),
+         packRgba(0x80, 0x80, 0x80, 0x10), packRgba(0, 0, 0, 255)},
+        {"rgb 8", encodePngOfType(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}),
+         packRgba(1, 2, 3, 255), packRgba(4, 5, 6, 255)},
+        {"rgba 16", encodePngOfType(PNG_COLOR_TYPE_RGB_ALPHA, 16, {0xff, 0, 0, 0, 0x80, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff}),
+         packRgba(0xff, 0, 0x80, 0x40), packRgba(0, 0, 0, 0xff)},
+        {"palette + transparency", encodePngOfType(PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {{10, 20, 30}, {200, 100, 50}}, {0x00}),
+         packRgba(10, 20, 30, 0), packRgba(200, 100, 50, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image = Image::decode(c.png, c.name);
+        ASSERT_EQ(image.width(), 2);
+        ASSERT_EQ(image.height(), 1);
+        EXPECT_EQ(image.pixelAt(0, 0), c.first) << enginetest::rgbaText(image.pixelAt(0, 0));
+        EXPECT_EQ(image.pixelAt(1, 0), c.second) << enginetest::rgbaText(image.pixelAt(1, 0));
+    }
+}
 
 TEST(Image, PngRoundTripKeepsEveryPixelAndAlpha) {
     Image original = checkerboard();

@@ -2,6 +2,7 @@
 // writer killed in the middle of flushing.
 #include "engine/services/SettingsStore.h"
 
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "TempDir.h"
@@ -44,6 +45,9 @@ std::map<std::string, std::string> snapshot(const SettingsStore& store) {
     return values;
 }
 
+// Built with format: GCC 12 at -O3 warns falsely on "s" + std::to_string(t).
+std::string indexed(char prefix, size_t index) { return engine::format("%c%zu", prefix, index); }
+
 const std::vector<std::string>& oddKeys() {
     static const std::vector<std::string> keys = {
         "plain", "", " ", "with space", "tab\tin", "new\nline", "cr\rlf\n", "quote\"'",
@@ -81,10 +85,10 @@ TEST_F(SettingsStoreTest, EveryTypeRoundTripsThroughTheFileWithOddKeysAndValues)
             }
         }
         // One key per odd value as well, so every value is written at least once.
-        for (size_t t = 0; t < texts.size(); ++t) store.setStringForKey("s" + std::to_string(t), texts[t]);
-        for (size_t t = 0; t < ints.size(); ++t) store.setIntegerForKey("i" + std::to_string(t), ints[t]);
-        for (size_t t = 0; t < floats.size(); ++t) store.setFloatForKey("f" + std::to_string(t), floats[t]);
-        for (size_t t = 0; t < doubles.size(); ++t) store.setDoubleForKey("d" + std::to_string(t), doubles[t]);
+        for (size_t t = 0; t < texts.size(); ++t) store.setStringForKey(indexed('s', t), texts[t]);
+        for (size_t t = 0; t < ints.size(); ++t) store.setIntegerForKey(indexed('i', t), ints[t]);
+        for (size_t t = 0; t < floats.size(); ++t) store.setFloatForKey(indexed('f', t), floats[t]);
+        for (size_t t = 0; t < doubles.size(); ++t) store.setDoubleForKey(indexed('d', t), doubles[t]);
         store.setDoubleForKey("nan", NAN);
         ASSERT_TRUE(store.flush());
     }
@@ -94,16 +98,16 @@ TEST_F(SettingsStoreTest, EveryTypeRoundTripsThroughTheFileWithOddKeysAndValues)
                                               floats.size() + doubles.size() + 1);
     for (const std::string& key : oddKeys()) EXPECT_TRUE(reread.hasKey(key)) << "key " << key;
     for (size_t t = 0; t < texts.size(); ++t)
-        EXPECT_EQ(reread.getStringForKey("s" + std::to_string(t), "missing"), texts[t]);
+        EXPECT_EQ(reread.getStringForKey(indexed('s', t), "missing"), texts[t]);
     for (size_t t = 0; t < ints.size(); ++t)
-        EXPECT_EQ(reread.getIntegerForKey("i" + std::to_string(t), 7), ints[t]);
+        EXPECT_EQ(reread.getIntegerForKey(indexed('i', t), 7), ints[t]);
     for (size_t t = 0; t < floats.size(); ++t) {
-        float value = reread.getFloatForKey("f" + std::to_string(t), 7);
+        float value = reread.getFloatForKey(indexed('f', t), 7);
         EXPECT_EQ(value, floats[t]);
         EXPECT_EQ(std::signbit(value), std::signbit(floats[t]));
     }
     for (size_t t = 0; t < doubles.size(); ++t) {
-        double value = reread.getDoubleForKey("d" + std::to_string(t), 7);
+        double value = reread.getDoubleForKey(indexed('d', t), 7);
         EXPECT_EQ(value, doubles[t]);
         EXPECT_EQ(std::signbit(value), std::signbit(doubles[t]));
     }
