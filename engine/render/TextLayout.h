@@ -77,13 +77,13 @@ public:
     static TextLayout build(std::string_view utf8, const TextStyle& style);
     static TextLayout build(std::string_view utf8, const TextStyle& style, FontRegistry& registry);
 
+    // The picture's size; at most 4096 pixels a side (longer text is cut off).
     int width() const { return width_; }
     int height() const { return height_; }
     float lineHeight() const { return lineHeight_; }
     const std::vector<LaidOutLine>& lines() const { return lines_; }
     const std::vector<PlacedGlyph>& glyphs() const { return glyphs_; }
 
-    // The picture's size; at most 4096 pixels a side (longer text is cut off).
     // White pixels, straight alpha = coverage. Empty when the size is 0.
     Image rasterize() const;
 

@@ -30,12 +30,13 @@ binary="$work/fuzz_$target"
 inputs=("$root/tests/fuzz/$main")
 for s in "${sources[@]}"; do inputs+=("$root/$s"); done
 
-# Rebuild when the binary is missing or older than any source or engine header it may use.
+# Rebuild when the binary is missing or older than its sources or any engine header it may use.
 stale=0
 if [[ ! -x "$binary" ]]; then
   stale=1
-elif [[ -n "$(find "${inputs[@]}" "$root/engine/core" "$root/engine/services" "$root/engine/scene" \
-               -name '*.h' -newer "$binary" -o -name '*.cpp' -newer "$binary" 2>/dev/null | head -n1)" ]]; then
+elif [[ -n "$(find "${inputs[@]}" -newer "$binary" 2>/dev/null | head -n1)" ||
+        -n "$(find "$root/engine/core" "$root/engine/services" "$root/engine/scene" \
+               -name '*.h' -newer "$binary" 2>/dev/null | head -n1)" ]]; then
   stale=1
 fi
 if [[ $stale -eq 1 ]]; then

@@ -5,6 +5,7 @@
 
 #include "LabelTestSupport.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
 #include "engine/platform/headless/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -102,6 +103,25 @@ TEST_F(LabelDrawTest, TextIsUprightNotMirrored) {
     }
     EXPECT_GT(lower, 10);
     EXPECT_EQ(upper, 0);
+}
+
+TEST_F(LabelDrawTest, ARenderedLabelShowsItsNewPictureAfterAChange) {
+    // Fixed dimensions keep the picture's size, so the texture is refilled in place.
+    LabelTTF* label = LabelTTF::create("\xE2\x96\x88", "Helvetica", 20, Size(60, 30), TextHAlignment::Left,
+                                       TextVAlignment::Center);
+    ASSERT_NE(label, nullptr);
+    label->setPosition(32, 32);  // box x 2..62
+    RefPtr<LabelTTF> held(label);
+    AutoreleasePool::instance().drain();  // as after a frame: only the label holds its texture
+    Texture2D* before = label->getTexture();
+    Image first = drawFrame(label);
+    EXPECT_GT(red(at(first, 6, 32)), 200);
+    EXPECT_LT(red(at(first, 58, 32)), 8);
+    label->setHorizontalAlignment(TextHAlignment::Right);
+    EXPECT_EQ(label->getTexture(), before);
+    Image second = drawFrame(label);
+    EXPECT_LT(red(at(second, 6, 32)), 8);
+    EXPECT_GT(red(at(second, 58, 32)), 200);
 }
 
 TEST_F(LabelDrawTest, OpacityAndFillColourDimTheText) {
