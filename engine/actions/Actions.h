@@ -9,4 +9,6 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionTransform.h"
+#include "engine/actions/Animate.h"
 #include "engine/actions/Follow.h"
+#include "engine/actions/ProgressTo.h"
