@@ -16,6 +16,15 @@ case "$target" in
     main="CompressedDataFuzz.cpp"
     sources=(engine/core/Base64.cpp engine/core/Gzip.cpp engine/core/Log.cpp engine/core/Format.cpp)
     extra=() ;;
+  bmfont)
+    main="BitmapFontFuzz.cpp"
+    sources=(engine/render/BitmapFont.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp
+             engine/core/Log.cpp engine/core/Format.cpp)
+    extra=() ;;
+  settings)
+    main="SettingsFileFuzz.cpp"
+    sources=(engine/services/detail/SettingsFile.cpp)
+    extra=() ;;
   *) echo "run_fuzz.sh: unknown target '$target'" >&2; exit 2 ;;
 esac
 

@@ -1,0 +1,58 @@
+// Typed settings reads and flushed writes over the engine's store, and the formatted keys.
+#include "game/app/GameSettingsKeys.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/services/SettingsStore.h"
+
+namespace GameKeys {
+
+std::string levelPassedKey(int door, int index) {
+    static const char* const formats[] = {LEVEL_1_PASSED_FORMAT, LEVEL_2_PASSED_FORMAT,
+                                          LEVEL_3_PASSED_FORMAT, LEVEL_4_PASSED_FORMAT};
+    if (door < 1 || door > 4) {
+        engine::logWarning("levelPassedKey: door %d is not 1..4", door);
+        return {};
+    }
+    return engine::format(formats[door - 1], index);
+}
+
+std::string levelMiniKey(int stage, int people) {
+    return engine::format(LEVEL_MINI_FORMAT, stage, people);
+}
+
+}  // namespace GameKeys
+
+namespace {
+engine::SettingsStore& store() { return engine::SettingsStore::instance(); }
+}  // namespace
+
+int readSetting(const GameIntKey& key) {
+    return store().getIntegerForKey(key.name, key.defaultValue);
+}
+bool readSetting(const GameBoolKey& key) {
+    return store().getBoolForKey(key.name, key.defaultValue);
+}
+double readSetting(const GameDoubleKey& key) {
+    return store().getDoubleForKey(key.name, key.defaultValue);
+}
+std::string readSetting(const GameTextKey& key) {
+    return store().getStringForKey(key.name, key.defaultValue);
+}
+
+void writeSetting(const GameIntKey& key, int value) {
+    store().setIntegerForKey(key.name, value);
+    store().flush();
+}
+void writeSetting(const GameBoolKey& key, bool value) {
+    store().setBoolForKey(key.name, value);
+    store().flush();
+}
+void writeSetting(const GameDoubleKey& key, double value) {
+    store().setDoubleForKey(key.name, value);
+    store().flush();
+}
+void writeSetting(const GameTextKey& key, const std::string& value) {
+    store().setStringForKey(key.name, value);
+    store().flush();
+}

@@ -1,0 +1,77 @@
+// The title scene: the game's title, start (to the hall), the mini-game menu, the music
+// switch and the promotion and privacy buttons.
+#pragma once
+
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "game/ui/TQIAPScene.h"
+
+class TQBgLayer;
+class TQMoreAppsSprite;
+class TQ3355kSprite;
+class TQAddShortcutSprite;
+
+class KM_StartScene : public TQIAPScene {
+public:
+    static engine::Scene* scene();
+    static KM_StartScene* create();
+
+    bool init() override;
+
+    void toStart(engine::Ref* sender);
+    void toMini(engine::Ref* sender);
+    void toMusic(engine::Ref* sender);
+    void toMore(engine::Ref* sender);
+    void open3355kClick();
+    void openAddShortcutDiglog();
+    void hideAddShortcutMenu(engine::Ref* sender);
+
+    TQBgLayer* getBgLayer() const { return bgLayer; }
+    engine::Sprite* getTitleSprite() const { return titleSprite; }
+    engine::MenuItemImage* getStartItem() const { return startItem; }
+    engine::MenuItemImage* getMiniItem() const { return miniItem; }
+    engine::MenuItemImage* getMusicItem() const { return musicItem; }
+    engine::MenuItem* getPrivacyItem() const { return privacyItem; }
+    TQMoreAppsSprite* getMoreAppsSprite() const { return moreAppsSprite; }
+    TQ3355kSprite* getPartnerSprite() const { return partnerSprite; }
+    TQAddShortcutSprite* getShortcutSprite() const { return shortcutSprite; }
+    engine::Layer* getTitleLayer() const { return titleLayer; }
+    engine::Layer* getStartLayer() const { return startLayer; }
+    engine::Layer* getMusicLayer() const { return musicLayer; }
+    engine::Layer* getMiniGameLayer() const { return miniGameLayer; }
+
+protected:
+    KM_StartScene() = default;
+    template <class T, class... Args>
+    friend T* engine::createAutoreleased(Args&&... args);
+
+private:
+    void setMusicPictures(bool musicOn);
+
+    // Retained until the scene factory has added them; the scene owns them after that.
+    engine::RefPtr<engine::Layer> pendingTitleLayer, pendingStartLayer, pendingMusicLayer,
+        pendingMiniGameLayer;
+    engine::Layer* titleLayer = nullptr;
+    engine::Layer* startLayer = nullptr;
+    engine::Layer* musicLayer = nullptr;
+    engine::Layer* miniGameLayer = nullptr;
+
+    // The cover background beside this layer in the scene (owned by the scene).
+    TQBgLayer* bgLayer = nullptr;
+    // Owned by the tree.
+    engine::Sprite* titleSprite = nullptr;
+    engine::MenuItemImage* startItem = nullptr;
+    engine::MenuItemImage* miniItem = nullptr;
+    engine::MenuItemImage* musicItem = nullptr;
+    engine::Menu* startMenu = nullptr;
+    engine::Menu* miniMenu = nullptr;
+    engine::Menu* musicMenu = nullptr;
+    engine::MenuItem* privacyItem = nullptr;
+    TQMoreAppsSprite* moreAppsSprite = nullptr;
+    TQ3355kSprite* partnerSprite = nullptr;
+    TQAddShortcutSprite* shortcutSprite = nullptr;
+};

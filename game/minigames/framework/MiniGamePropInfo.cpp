@@ -1,0 +1,10 @@
+// The mini-game prop record.
+#include "game/minigames/framework/MiniGamePropInfo.h"
+
+#include <new>
+
+MiniGamePropInfo* MiniGamePropInfo::create() {
+    auto* record = new (std::nothrow) MiniGamePropInfo();
+    if (record) record->autorelease();
+    return record;
+}
