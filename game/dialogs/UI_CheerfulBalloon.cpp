@@ -96,12 +96,12 @@ void UI_CheerfulBalloon::cheerfulBalloonActionEndCallback(engine::Node* balloon)
     if (finishedCount != kBalloonCount) return;
     // Held so that a delegate that clears this layer cannot leave a dangling blocker here.
     engine::RefPtr<TQUI::TQPopLayer> blocker(popLayer);
-    popLayer = nullptr;
     if (cheerfulBalloonDelegate) {
         cheerfulBalloonDelegate->CheerfulBalloonActionEnd();
     } else {
         engine::logDebug("UI_CheerfulBalloon: finished with nobody to tell");
     }
     // Without this the blocker would swallow every touch for good when nobody was told.
+    popLayer = nullptr;
     if (blocker) blocker->removeFromParentAndCleanup(true);
 }

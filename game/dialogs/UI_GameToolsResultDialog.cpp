@@ -286,8 +286,9 @@ void UI_GameToolsResultDialog::showCloseItemCallback() {
     if (closeItem) closeItem->setVisible(true);
     if (isFinal) {
         if (closeItem) {
-            closeItem->setNormalImage(engine::Sprite::create("exit1.png"));
-            closeItem->setSelectedImage(engine::Sprite::create("exit2.png"));
+            // A missing picture keeps the ordinary close look rather than an empty button.
+            if (engine::Sprite* normal = engine::Sprite::create("exit1.png")) closeItem->setNormalImage(normal);
+            if (engine::Sprite* pressed = engine::Sprite::create("exit2.png")) closeItem->setSelectedImage(pressed);
         }
         if (!paidWinCoins) {
             // Balances are read now, so coins credited since the book was built are kept.

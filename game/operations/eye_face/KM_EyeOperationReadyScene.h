@@ -2,27 +2,17 @@
 // treatment itself comes later.
 #pragma once
 
-#include "engine/scene/MenuItem.h"
-#include "engine/scene/Scene.h"
-#include "game/ui/TQIAPScene.h"
+#include "game/operations/OperationStandInLayer.h"
 
-class KM_EyeOperationReadyScene : public TQIAPScene {
+class KM_EyeOperationReadyScene : public OperationStandInLayer {
 public:
     // A new scene: the cover background "ui_nose.jpg" under the scene layer.
-    static engine::Scene* scene();
-    static KM_EyeOperationReadyScene* create();
-
-    bool init() override;
-    // Replaces the running scene with a new hall.
-    void backToHall(engine::Ref* sender);
-
-    engine::MenuItem* getBackButton() const { return backButton; }
+    static engine::Scene* scene() { return sceneWithLayer<KM_EyeOperationReadyScene>("ui_nose.jpg", "KM_EyeOperationReadyScene"); }
+    static KM_EyeOperationReadyScene* create() { return engine::createAutoreleased<KM_EyeOperationReadyScene>(); }
 
 protected:
     KM_EyeOperationReadyScene() = default;
     template <class T, class... Args>
     friend T* engine::createAutoreleased(Args&&... args);
-
-private:
-    engine::MenuItem* backButton = nullptr;  // owned by the tree
+    friend class OperationStandInLayer;
 };

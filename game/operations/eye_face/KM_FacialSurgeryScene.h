@@ -2,27 +2,17 @@
 // treatment itself comes later.
 #pragma once
 
-#include "engine/scene/MenuItem.h"
-#include "engine/scene/Scene.h"
-#include "game/ui/TQIAPScene.h"
+#include "game/operations/OperationStandInLayer.h"
 
-class KM_FacialSurgeryScene : public TQIAPScene {
+class KM_FacialSurgeryScene : public OperationStandInLayer {
 public:
     // A new scene: the cover background "ui_face.jpg" under the scene layer.
-    static engine::Scene* scene();
-    static KM_FacialSurgeryScene* create();
-
-    bool init() override;
-    // Replaces the running scene with a new hall.
-    void backToHall(engine::Ref* sender);
-
-    engine::MenuItem* getBackButton() const { return backButton; }
+    static engine::Scene* scene() { return sceneWithLayer<KM_FacialSurgeryScene>("ui_face.jpg", "KM_FacialSurgeryScene"); }
+    static KM_FacialSurgeryScene* create() { return engine::createAutoreleased<KM_FacialSurgeryScene>(); }
 
 protected:
     KM_FacialSurgeryScene() = default;
     template <class T, class... Args>
     friend T* engine::createAutoreleased(Args&&... args);
-
-private:
-    engine::MenuItem* backButton = nullptr;  // owned by the tree
+    friend class OperationStandInLayer;
 };

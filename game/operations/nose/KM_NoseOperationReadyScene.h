@@ -2,27 +2,17 @@
 // treatment itself comes later.
 #pragma once
 
-#include "engine/scene/MenuItem.h"
-#include "engine/scene/Scene.h"
-#include "game/ui/TQIAPScene.h"
+#include "game/operations/OperationStandInLayer.h"
 
-class KM_NoseOperationReadyScene : public TQIAPScene {
+class KM_NoseOperationReadyScene : public OperationStandInLayer {
 public:
     // A new scene: the cover background "ui_nose.jpg" under the scene layer.
-    static engine::Scene* scene();
-    static KM_NoseOperationReadyScene* create();
-
-    bool init() override;
-    // Replaces the running scene with a new hall.
-    void backToHall(engine::Ref* sender);
-
-    engine::MenuItem* getBackButton() const { return backButton; }
+    static engine::Scene* scene() { return sceneWithLayer<KM_NoseOperationReadyScene>("ui_nose.jpg", "KM_NoseOperationReadyScene"); }
+    static KM_NoseOperationReadyScene* create() { return engine::createAutoreleased<KM_NoseOperationReadyScene>(); }
 
 protected:
     KM_NoseOperationReadyScene() = default;
     template <class T, class... Args>
     friend T* engine::createAutoreleased(Args&&... args);
-
-private:
-    engine::MenuItem* backButton = nullptr;  // owned by the tree
+    friend class OperationStandInLayer;
 };

@@ -1,7 +1,5 @@
-// The face operation scene: background and the way back to the hall.
-#include "game/operations/eye_face/KM_FacialSurgeryScene.h"
+#include "game/operations/OperationStandInLayer.h"
 
-#include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
@@ -12,22 +10,14 @@
 
 using namespace engine;
 
-Scene* KM_FacialSurgeryScene::scene() {
-    Scene* scene = Scene::create();
-    if (TQBgLayer* background = TQBgLayer::layerWithFile("ui_face.jpg")) scene->addChild(background, 0);
-    if (KM_FacialSurgeryScene* layer = KM_FacialSurgeryScene::create())
-        scene->addChild(layer, 1);
-    else
-        logError("KM_FacialSurgeryScene: the scene layer could not be built");
-    return scene;
+void OperationStandInLayer::addBackground(Scene* scene, const char* backgroundFile) {
+    if (TQBgLayer* background = TQBgLayer::layerWithFile(backgroundFile)) scene->addChild(background, 0);
 }
 
-KM_FacialSurgeryScene* KM_FacialSurgeryScene::create() { return createAutoreleased<KM_FacialSurgeryScene>(); }
-
-bool KM_FacialSurgeryScene::init() {
+bool OperationStandInLayer::init() {
     if (!TQIAPScene::init()) return false;
     backButton = MenuItemImage::create("ui_tsjm_button_1.png", "ui_tsjm_button_2.png", this,
-                                       menu_selector(KM_FacialSurgeryScene::backToHall));
+                                       menu_selector(OperationStandInLayer::backToHall));
     if (backButton) {
         const Size size = backButton->getContentSize();
         backButton->setPosition(size.width / 2, kSizeDevice.height - size.height / 2);
@@ -39,7 +29,7 @@ bool KM_FacialSurgeryScene::init() {
     return true;
 }
 
-void KM_FacialSurgeryScene::backToHall(Ref*) {
+void OperationStandInLayer::backToHall(Ref*) {
     AudioEngine::instance().playEffect("sub_button.mp3");
     Director::instance().replaceScene(KM_HallScene::scene());
 }

@@ -1,0 +1,238 @@
+// Setting up, stepping and tearing down the runner's program.
+#include "desktop/Runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <SDL.h>
+
+#include "desktop/NativeCalls.h"
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/Accelerometer.h"
+#include "engine/platform/desktop/audio/SdlMixerAudioBackend.h"
+#include "engine/platform/desktop/window/SdlMessageBoxBackend.h"
+#include "engine/platform/desktop/window/SdlWindowContext.h"
+#include "engine/platform/headless/HeadlessGLContext.h"
+#include "engine/platform/http/CurlHttpBackend.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/MessageBox.h"
+#include "engine/services/SettingsStore.h"
+
+namespace desktop {
+
+namespace {
+
+bool displayReachable() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+Runtime::Runtime(const RunnerOptions& options) : options_(options) {}
+
+std::unique_ptr<Runtime> Runtime::create(const RunnerOptions& options) {
+    std::unique_ptr<Runtime> runtime(new Runtime(options));
+    if (!runtime->setUp()) return nullptr;
+    return runtime;
+}
+
+bool Runtime::setUp() {
+    engine::FileUtils& files = engine::FileUtils::instance();
+    if (!files.isDirectoryExist(options_.assetsDir))
+        engine::logWarning("runner: the package folder %s does not exist", options_.assetsDir.c_str());
+    files.setPackageRoot(options_.assetsDir);
+    if (!files.createDirectory(options_.dataDir)) {
+        engine::logError("runner: cannot create the data folder %s", options_.dataDir.c_str());
+        return false;
+    }
+    files.setWritablePath(options_.dataDir);
+    if (options_.host.albumPath.empty()) options_.host.albumPath = files.getWritablePath() + "album/";
+
+    if (!options_.headless && !displayReachable()) {
+        engine::logInfo("runner: no display; running headless");
+        options_.headless = true;
+    }
+    if (!options_.headless) {
+        std::unique_ptr<engine::SdlWindowContext> window =
+            engine::SdlWindowContext::create("Morvane", options_.frameWidth, options_.frameHeight);
+        if (window) {
+            window_ = window.get();
+            context_ = std::move(window);
+        } else {
+            engine::logInfo("runner: no window; running headless");
+            options_.headless = true;
+        }
+    }
+    if (!context_) {
+        context_ = engine::HeadlessGLContext::create(options_.frameWidth, options_.frameHeight);
+        if (!context_) {
+            engine::logError("runner: no GL ES 2 context, headless or windowed");
+            return false;
+        }
+    }
+    renderer_ = std::make_unique<engine::Renderer>();
+    if (!renderer_->init()) {
+        engine::logError("runner: the renderer could not start");
+        return false;
+    }
+
+    engine::Director& director = engine::Director::instance();
+    director.setFrameSize(context_->size());
+    director.setAnimationInterval(1.0 / 60);
+    director.setRenderer(renderer_.get());
+
+    if (window_) engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
+    engine::HttpClient::getInstance()->setBackend(std::make_unique<engine::CurlHttpBackend>());
+
+    auto bridge = std::make_unique<engine::DesktopJavaBridge>();
+    bridge->setRecording(true);
+    bridge_ = bridge.get();
+    engine::setJavaBridge(std::move(bridge));
+    host_ = std::make_unique<HostStandIn>(*bridge_, options_.host);
+    setUnattended(false);
+    return true;
+}
+
+void Runtime::setUnattended(bool unattended) {
+    unattended_ = unattended;
+    if (window_ && !unattended) {
+        engine::setMessageBoxBackend(std::make_unique<engine::SdlMessageBoxBackend>(window_->window()));
+        SDL_Window* parent = window_->window();
+        host_->setExitConfirmer([parent] {
+            return engine::SdlMessageBoxBackend::askYesNo(parent, "Do you want to quit?", "Quit");
+        });
+    } else {
+        engine::setMessageBoxBackend(nullptr);
+        host_->setExitConfirmer(nullptr);
+    }
+}
+
+Runtime::~Runtime() {
+    if (context_) context_->makeCurrent();
+    engine::SettingsStore::instance().flush();
+    engine::Director& director = engine::Director::instance();
+    // Scenes go first: their nodes hold textures, which need the context to be freed.
+    director.reset();
+    entry_.reset();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::HttpClient::getInstance()->shutdown();
+    engine::HttpClient::getInstance()->setBackend(nullptr);
+    engine::AudioEngine::instance().setBackend(nullptr);
+    engine::setMessageBoxBackend(nullptr);
+    host_.reset();
+    engine::setJavaBridge(nullptr);
+    NativeCalls::instance().clear();
+    renderer_.reset();
+    const bool windowed = window_ != nullptr;
+    window_ = nullptr;
+    context_.reset();
+    // Also ends what SDL started on the side (its desktop-bus connection).
+    if (windowed) SDL_Quit();
+}
+
+bool Runtime::startEntry() {
+    entry_ = createAppEntry(options_.entry);
+    if (!entry_) {
+        if (options_.entry.empty())
+            engine::logError("runner: no program is linked in");
+        else
+            engine::logError("runner: no program named \"%s\" is linked in (see --list-entries)", options_.entry.c_str());
+        return false;
+    }
+    if (!entry_->start()) {
+        engine::logError("runner: the program failed to start");
+        return false;
+    }
+    return true;
+}
+
+void Runtime::stepFrame(float dt) {
+    if (window_) {
+        // Keep the window responsive while scripts run; the interactive loop reads its own events.
+        if (unattended_) {
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
+    }
+    context_->makeCurrent();
+    seconds_ += dt;
+    host_->advance(dt);
+    engine::Acceleration reading = tilt_;
+    reading.timestamp = seconds_;
+    engine::Accelerometer::instance().deliver(reading);
+
+    engine::Director& director = engine::Director::instance();
+    director.step(dt);
+    ++frames_;
+    const bool drew = director.isAnimating() && director.getRunningScene() != nullptr;
+    if (drew) context_->swapBuffers();
+    if (drew && options_.reportFirstFrame && !firstFrameReported_) {
+        firstFrameReported_ = true;
+        std::printf("first-frame\n");
+        std::fflush(stdout);
+    }
+}
+
+bool Runtime::shouldQuit() const {
+    return engine::Director::instance().isEnded() ||
+           (options_.quitAfterFrames > 0 && frames_ >= options_.quitAfterFrames);
+}
+
+bool Runtime::screenshot(const std::string& path, std::string* error) {
+    engine::Director& director = engine::Director::instance();
+    if (!context_->makeCurrent()) {
+        *error = "the GL context is lost";
+        return false;
+    }
+    // Draw the current state again (no update) so the capture does not depend on what the
+    // window's back buffer kept after the last swap.
+    const engine::Size frame = director.getFrameSize();
+    const engine::Rect& viewport = director.getViewportRect();
+    const engine::AffineTransform designToPixels{director.getScaleX(), 0, 0, director.getScaleY(),
+                                                 viewport.origin.x, viewport.origin.y};
+    renderer_->begin(frame, designToPixels);
+    if (engine::Scene* running = director.getRunningScene())
+        running->visit(*renderer_, engine::AffineTransform::identity());
+    if (engine::Node* overlay = director.getNotificationNode())
+        overlay->visit(*renderer_, engine::AffineTransform::identity());
+    renderer_->end();
+    engine::Image image = renderer_->readPixels(0, 0, int(frame.width), int(frame.height));
+    if (image.empty()) {
+        *error = "reading the frame back failed";
+        return false;
+    }
+    image.unpremultiplyAlpha();
+    if (!image.savePng(path)) {
+        *error = "could not write " + path;
+        return false;
+    }
+    engine::logInfo("runner: screenshot %s", path.c_str());
+    return true;
+}
+
+void Runtime::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    if (entry_) entry_->didEnterBackground();
+    engine::Director::instance().stopAnimation();
+}
+
+void Runtime::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    engine::Director::instance().startAnimation();
+    if (entry_) entry_->willEnterForeground();
+}
+
+void Runtime::setTilt(const engine::Acceleration& reading) { tilt_ = reading; }
+
+}  // namespace desktop

@@ -1,0 +1,73 @@
+// The running program as the runner sets it up: the GL context (window or headless), the
+// renderer, the package and writable folders, the services' desktop backends, the host
+// stand-in and the started entry; and one frame of it at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "desktop/AppEntry.h"
+#include "desktop/RunnerOptions.h"
+#include "desktop/host/HostStandIn.h"
+#include "desktop/script/ScriptDriver.h"
+
+namespace engine {
+class GLContext;
+class Renderer;
+class SdlWindowContext;
+}  // namespace engine
+
+namespace desktop {
+
+class Runtime : public ScriptTarget {
+public:
+    // Null (logged) when no GL context or renderer can be made. Falls back to headless
+    // when no display is reachable.
+    static std::unique_ptr<Runtime> create(const RunnerOptions& options);
+    ~Runtime() override;
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // Picks the entry (--entry or the highest priority) and starts it.
+    bool startEntry();
+    AppEntry* entry() const { return entry_.get(); }
+
+    // Scripts and tours must never block on a dialog: boxes and the exit question are then
+    // logged and recorded only.
+    void setUnattended(bool unattended);
+
+    // ScriptTarget: one frame of 1/60 s.
+    void stepFrame() override { stepFrame(ScriptDriver::kFrameSeconds); }
+    bool screenshot(const std::string& path, std::string* error) override;
+    void enterBackground() override;
+    void enterForeground() override;
+    void setTilt(const engine::Acceleration& reading) override;
+    HostStandIn* host() override { return host_.get(); }
+
+    void stepFrame(float dt);
+    bool isInBackground() const { return background_; }
+    // The director ended the run, or --quit-after-frames frames were stepped.
+    bool shouldQuit() const;
+    engine::SdlWindowContext* window() const { return window_; }
+    const RunnerOptions& options() const { return options_; }
+
+private:
+    explicit Runtime(const RunnerOptions& options);
+    bool setUp();
+
+    RunnerOptions options_;
+    std::unique_ptr<engine::GLContext> context_;
+    engine::SdlWindowContext* window_ = nullptr;  // context_ when it is a window
+    std::unique_ptr<engine::Renderer> renderer_;
+    engine::DesktopJavaBridge* bridge_ = nullptr;  // owned by the engine's bridge slot
+    std::unique_ptr<HostStandIn> host_;
+    std::unique_ptr<AppEntry> entry_;
+    engine::Acceleration tilt_{0, 0, -1, 0};
+    double seconds_ = 0;
+    long frames_ = 0;
+    bool background_ = false;
+    bool unattended_ = false;
+    bool firstFrameReported_ = false;
+};
+
+}  // namespace desktop
