@@ -51,6 +51,8 @@ std::string runnerUsage() {
            "  --data DIR             the writable folder, created when missing\n"
            "                         (default: $XDG_DATA_HOME/morvane or ~/.local/share/morvane)\n"
            "  --seed N               seed every random source, so a run repeats\n"
+           "  --clock SECONDS        start the wall clock at this epoch time and advance it\n"
+           "                         with the frames only (default: the system clock)\n"
            "  --script FILE          play FILE on a simulated clock, then exit 0 (passed) or 1\n"
            "  --entry NAME           the program to start (see --list-entries)\n"
            "  --app-version V        what the host reports as the app version (default 1.0.0)\n"
@@ -110,6 +112,15 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions* option
                 return false;
             }
             result.seed = seed;
+        } else if (flag == "--clock") {
+            uint64_t start = 0;
+            if (!value(&text)) return false;
+            // Beyond year 9999 a date is surely a typo.
+            if (!parseUnsigned(text, &start) || start > 253402300799ull) {
+                *error = "--clock wants whole seconds since the epoch, got \"" + text + "\"";
+                return false;
+            }
+            result.clockStart = start;
         } else if (flag == "--quit-after-frames") {
             uint64_t frames = 0;
             if (!value(&text)) return false;

@@ -16,6 +16,9 @@ struct RunnerOptions {
     std::string assetsDir;        // --assets DIR
     std::string dataDir;          // --data DIR
     std::optional<uint64_t> seed; // --seed N
+    // --clock SECONDS: the wall clock starts at this epoch time and moves only with the
+    // stepped frames, so date-dependent behaviour repeats.
+    std::optional<uint64_t> clockStart;
     std::string scriptFile;       // --script FILE
     std::string entry;            // --entry NAME (empty: the highest-priority one)
     HostSettings host;            // --app-version V, --installed-app ID (repeatable)

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "desktop/NativeCalls.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/Accelerometer.h"
@@ -18,6 +19,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
@@ -56,6 +58,10 @@ bool Runtime::setUp() {
     }
     files.setWritablePath(options_.dataDir);
     if (options_.host.albumPath.empty()) options_.host.albumPath = files.getWritablePath() + "album/";
+    if (options_.clockStart) {
+        const double start = double(*options_.clockStart);
+        engine::setWallClockSource([this, start] { return start + seconds_; });
+    }
 
     if (!options_.headless && !displayReachable()) {
         engine::logInfo("runner: no display; running headless");
@@ -131,6 +137,7 @@ Runtime::~Runtime() {
     host_.reset();
     engine::setJavaBridge(nullptr);
     NativeCalls::instance().clear();
+    if (options_.clockStart) engine::setWallClockSource({});
     renderer_.reset();
     const bool windowed = window_ != nullptr;
     window_ = nullptr;
@@ -172,6 +179,9 @@ void Runtime::stepFrame(float dt) {
 
     engine::Director& director = engine::Director::instance();
     director.step(dt);
+    // Unattended runs go by frames, not by the machine's speed: a picture saved in this
+    // frame is written before the next, whose queue then reports it.
+    if (unattended_) engine::RenderTexture::waitForPendingSaves();
     ++frames_;
     const bool drew = director.isAnimating() && director.getRunningScene() != nullptr;
     if (drew) context_->swapBuffers();

@@ -2,6 +2,7 @@
 #include "engine/actions/ActionComposite.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/Log.h"
 
@@ -9,6 +10,16 @@ namespace engine {
 
 namespace {
 constexpr double kTimeSlack = 1e-6;
+
+// An endless action never ends, so a composite could neither move past it nor end itself;
+// it is refused (left out) rather than quietly cut short.
+bool isFiniteMember(const FiniteTimeAction* action, const char* composite, const char* outcome) {
+    if (!dynamic_cast<const RepeatForever*>(action)) return true;
+    logError("%s: a RepeatForever member never ends and is not supported (%s); wrap the %s in "
+             "the RepeatForever instead", composite, outcome, composite);
+    assert(false && "RepeatForever inside a Sequence, Spawn or Repeat is not supported");
+    return false;
+}
 }  // namespace
 
 // --- Sequence ---------------------------------------------------------------------------
@@ -16,7 +27,7 @@ constexpr double kTimeSlack = 1e-6;
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     double total = 0;
     for (FiniteTimeAction* action : actions) {
-        if (!action) continue;
+        if (!action || !isFiniteMember(action, "Sequence", "left out")) continue;
         actions_.emplace_back(action);
         startTimes_.push_back(total);
         total += action->getDuration();
@@ -76,7 +87,7 @@ Sequence* Sequence::reverse() const {
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     float longest = 0;
     for (FiniteTimeAction* action : actions) {
-        if (!action) continue;
+        if (!action || !isFiniteMember(action, "Spawn", "left out")) continue;
         actions_.emplace_back(action);
         longest = std::max(longest, action->getDuration());
     }
@@ -131,6 +142,7 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
         logError("Repeat: null action");
         return false;
     }
+    if (!isFiniteMember(action, "Repeat", "no action made")) return false;
     inner_ = action;
     times_ = times;
     return initWithDuration(action->getDuration() * static_cast<float>(times));

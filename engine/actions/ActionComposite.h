@@ -11,7 +11,9 @@ namespace engine {
 
 // Runs its actions one after another; each starts (and captures its start values) when the
 // one before it has ended. Instants at the same moment all run in the same step.
-// Null members are ignored, so a trailing nullptr is harmless.
+// Null members are ignored, so a trailing nullptr is harmless. A RepeatForever member is
+// not supported (it could never end): it asserts, and release builds leave it out with a log
+// line. The same holds for Spawn; Repeat of a RepeatForever fails to create.
 class Sequence : public ActionInterval {
 public:
     template <class... Actions>

@@ -116,6 +116,9 @@ struct Director::Impl {
         if (incoming && incoming != old) {
             if (auto* transition = dynamic_cast<TransitionScene*>(incoming.get()))
                 transition->setOutScene(old.get());
+            // A left scene that nothing else holds goes now, so that its destructor's work
+            // lands before the incoming scene's entry, not after it.
+            old = nullptr;
             // A finished transition's incoming scene is running already.
             if (!incoming->isRunning()) incoming->onEnter();
             incoming->onEnterTransitionDidFinish();

@@ -1,12 +1,14 @@
 // PNG (libpng) and JPEG (libjpeg-turbo) decoding into RGBA8, and PNG encoding with alpha.
 #include "engine/render/Image.h"
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 #include <jpeglib.h>
@@ -232,7 +234,10 @@ bool decodeJpeg(JpegReadState* state, const uint8_t* data, size_t size, int* out
 }
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string temp = path + ".tmp";
+    // A temporary name of its own per write, so two saves of one file on two worker threads
+    // cannot write into the same temporary file.
+    static std::atomic<unsigned> serial{0};
+    std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     size_t written = 0;

@@ -170,6 +170,8 @@ AffineTransform Renderer::getDesignToPixels() const {
     return passes_.empty() ? AffineTransform::identity() : passes_.back().designToPixels;
 }
 
+Size Renderer::getViewportSize() const { return passes_.empty() ? Size() : passes_.back().viewport; }
+
 void Renderer::beginRenderTarget(RenderTarget* target, const AffineTransform& designToTargetPixels) {
     if (!isReady() || !target) {
         if (!target) logWarning("Renderer: render-target pass without a target ignored");

@@ -58,6 +58,9 @@ public:
     bool isInFrame() const { return !passes_.empty(); }
     // The transform of the innermost open frame or pass (identity when none is open).
     AffineTransform getDesignToPixels() const;
+    // The pixel size of the innermost open frame or pass (zero when none is open, and for a
+    // pass without a usable target).
+    Size getViewportSize() const;
 
     // --- render to texture -----------------------------------------------------------------
     // Opens a pass into `target` without clearing it; commands until endRenderTarget go there.

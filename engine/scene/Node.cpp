@@ -14,6 +14,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/Touch.h"
 #include "engine/scheduler/Scheduler.h"
 
 namespace engine {
@@ -315,6 +316,16 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
 
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    assert(touch && "Node::convertTouchToNodeSpace without a touch");
+    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
+}
+
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
+    assert(touch && "Node::convertTouchToNodeSpaceAR without a touch");
+    return touch ? convertToNodeSpaceAR(touch->getLocation()) : Vec2();
 }
 
 Rect Node::getBoundingBox() const {

@@ -17,6 +17,7 @@ namespace engine {
 class Action;
 class Renderer;
 class Node;
+class Touch;
 
 // Member-function selectors used by timers, call-back actions and menus.
 using SEL_SCHEDULE = void (Ref::*)(float);
@@ -118,6 +119,9 @@ public:
     // Relative to the anchor point instead of the content's bottom-left.
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    // A touch's design-space location in this node's space (null gives the origin).
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    Vec2 convertTouchToNodeSpaceAR(const Touch* touch) const;
     // Axis-aligned box, in the parent's space, of the transformed content rectangle.
     Rect getBoundingBox() const;
 

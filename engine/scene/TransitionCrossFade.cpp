@@ -10,8 +10,16 @@ uint8_t TransitionCrossFade::getOutSceneOpacity() const {
 }
 
 void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
-    inScene_->visit(renderer, parentToWorld);
-    if (outScene_ && getProgress() < 0.5f) outScene_->visit(renderer, parentToWorld);
+    if (!isVisible()) return;
+    RenderTarget* incoming = drawOffscreen(renderer, inScene_.get(), parentToWorld, 0);
+    RenderTarget* outgoing = outScene_ ? drawOffscreen(renderer, outScene_.get(), parentToWorld, 1) : nullptr;
+    if (!incoming || (outScene_ && !outgoing)) {
+        inScene_->visit(renderer, parentToWorld);
+        if (outScene_ && getProgress() < 0.5f) outScene_->visit(renderer, parentToWorld);
+        return;
+    }
+    drawPicture(renderer, incoming, 255);
+    drawPicture(renderer, outgoing, getOutSceneOpacity());
 }
 
 }  // namespace engine

@@ -25,10 +25,17 @@ uint8_t TransitionFade::getCoverOpacity() const {
 void TransitionFade::onProgress(float) { cover_->setOpacity(getCoverOpacity()); }
 
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
-    if (isShowingInScene())
-        inScene_->visit(renderer, parentToWorld);
-    else if (outScene_)
-        outScene_->visit(renderer, parentToWorld);
+    if (!isVisible()) return;
+    Scene* shown = isShowingInScene() ? inScene_.get() : outScene_.get();
+    if (shown) {
+        // Offscreen first, so that nothing in the scene can rise above the cover by its
+        // global z order.
+        if (RenderTarget* picture = drawOffscreen(renderer, shown, parentToWorld, 0))
+            drawPicture(renderer, picture, 255);
+        else
+            shown->visit(renderer, parentToWorld);
+    }
+    cover_->setGlobalZOrder(getGlobalZOrder());
     cover_->visit(renderer, parentToWorld);
 }
 

@@ -3,6 +3,9 @@
 // start; when the time is up the incoming scene takes the transition's place on the stack.
 #pragma once
 
+#include <cstdint>
+
+#include "engine/render/RenderTarget.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -35,11 +38,27 @@ protected:
     // Called after each step of time with the new progress.
     virtual void onProgress(float) {}
 
+    // Draws `scene` whole into offscreen picture `slot` (0 or 1), sized and placed like the
+    // frame or pass being drawn, so that its own global z order stays inside the picture.
+    // Returns the picture, or null when offscreen drawing is unavailable (logged once per
+    // transition); the caller then draws the scene directly.
+    RenderTarget* drawOffscreen(Renderer& renderer, Scene* scene, const AffineTransform& parentToWorld,
+                                int slot);
+    // Draws a picture made by drawOffscreen over the whole frame or pass at `opacity`, at this
+    // scene's global z.
+    void drawPicture(Renderer& renderer, RenderTarget* picture, uint8_t opacity);
+    // Frees the offscreen pictures (GL objects: needs the context current).
+    void releasePictures();
+
     RefPtr<Scene> inScene_;
     RefPtr<Scene> outScene_;
     float duration_ = 0;
     double elapsed_ = 0;
     bool finished_ = false;
+
+private:
+    RefPtr<RenderTarget> pictures_[2];
+    bool warnedOffscreen_ = false;
 };
 
 }  // namespace engine

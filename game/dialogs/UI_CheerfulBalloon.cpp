@@ -15,7 +15,7 @@
 
 namespace {
 
-struct BalloonSpec {
+struct BalloonFlight {
     const char* firstFrame;
     const char* secondFrame;
     float startX;  // share of the design width
@@ -23,7 +23,7 @@ struct BalloonSpec {
     float riseTime;
 };
 
-constexpr BalloonSpec kBalloons[UI_CheerfulBalloon::kBalloonCount] = {
+constexpr BalloonFlight kBalloons[UI_CheerfulBalloon::kBalloonCount] = {
     {"common/ui_qiqiu_1.png", "common/ui_qiqiu_2.png", 0.14f, 0.5f, 1.0f},
     {"common/ui_qiqiu_3.png", "common/ui_qiqiu_4.png", 0.35f, 0.7f, 0.8f},
     {"common/ui_qiqiu_5.png", "common/ui_qiqiu_6.png", 0.60f, 0.4f, 0.9f},
@@ -57,18 +57,18 @@ bool UI_CheerfulBalloon::init() {
     engine::AudioEngine::instance().playEffect("cheer.mp3", false, 1.0f, 0.0f, 1.0f);
 
     std::vector<engine::Sprite*> balloons;
-    for (const BalloonSpec& spec : kBalloons) {
-        engine::Sprite* balloon = engine::Sprite::create(spec.firstFrame);
+    for (const BalloonFlight& flight : kBalloons) {
+        engine::Sprite* balloon = engine::Sprite::create(flight.firstFrame);
         if (!balloon) {
             // A missing picture still flies (as an empty sprite), so the count reaches four.
-            engine::logWarning("UI_CheerfulBalloon: balloon picture \"%s\" missing", spec.firstFrame);
+            engine::logWarning("UI_CheerfulBalloon: balloon picture \"%s\" missing", flight.firstFrame);
             balloon = engine::Sprite::create();
         }
         balloon->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-        balloon->setPosition(spec.startX * W, kStartY);
+        balloon->setPosition(flight.startX * W, kStartY);
         popLayer->addChild(balloon);
         engine::Animation* flap = engine::Animation::create(
-            std::vector<std::string>{spec.firstFrame, spec.secondFrame}, 0.1f);
+            std::vector<std::string>{flight.firstFrame, flight.secondFrame}, 0.1f);
         if (flap) {
             flap->setRestoreOriginalFrame(false);
             if (engine::Animate* animate = engine::Animate::create(flap))

@@ -54,8 +54,12 @@ bool UI_CoinsNotEnoughDialog::init(bool gemsShort) {
     getItem = engine::MenuItemImage::create(isGemsShort ? "ui_fc1.png" : "ui_fc3.png",
                                             isGemsShort ? "ui_fc2.png" : "ui_fc4.png",
                                             [this](engine::Ref* sender) { clickGetCoins(sender); });
-    if (getItem) {
-        getItem->setPosition(ps.width / 2, 125 * s);
+    if (getItem) getItem->setPosition(ps.width / 2, 125 * s);
+    // One menu for both buttons, drawn above the title and the message.
+    if (frame.closeMenu) {
+        if (getItem) frame.closeMenu->addChild(getItem);
+        panel->reorderChild(frame.closeMenu, 0);
+    } else {
         UI_DialogFrame::addMenuToPanel(panel, getItem);
     }
     return true;

@@ -57,7 +57,6 @@ bool UI_Congratulations::init(bool skipForm) {
 }
 
 UI_CongratulationsDelegate* UI_Congratulations::closeAndTakeDelegate() {
-    if (closed) return nullptr;
     closed = true;
     UI_CongratulationsDelegate* delegate = congratulationsDelegate;
     // The removal may destroy this dialog; nothing of it is touched afterwards.

@@ -40,8 +40,8 @@ protected:
 
 private:
     using engine::Layer::init;
-    // Takes the delegate, removes the dialog and reports once; a second press (the dialog
-    // is already gone) does nothing.
+    // Marks the dialog closed (so a second press does nothing), removes it and hands back
+    // the delegate to report to.
     UI_CongratulationsDelegate* closeAndTakeDelegate();
 
     float layoutScale = 1.0f;

@@ -95,7 +95,7 @@ private:
     void foldPanel();
     void setCountLabel(int shown);
     void scheduleProgress();
-    // "KEY_WIN_COINS", never above the total the records can earn.
+    // The coins won so far ("KEY_WIN_COINS"), read from the store each time.
     int winCoins() const;
 
     float layoutScale = 1.0f;

@@ -2,14 +2,9 @@
 #include "game/dialogs/UI_PurchaseGemsLayer.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/RefPtr.h"
 #include "engine/director/Director.h"
-#include "engine/scene/Menu.h"
-#include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 #include "game/dialogs/UI_DialogFrame.h"
-#include "game/dialogs/UI_FreePanelContent.h"
 #include "game/minigames/framework/MiniGameMainPage.h"
 
 UI_PurchaseGemsLayer* UI_PurchaseGemsLayer::create(UI_PurchaseGemsDelegate* delegate) {
@@ -17,24 +12,8 @@ UI_PurchaseGemsLayer* UI_PurchaseGemsLayer::create(UI_PurchaseGemsDelegate* dele
 }
 
 bool UI_PurchaseGemsLayer::init(UI_PurchaseGemsDelegate* value) {
-    // The plain layer start: the free panels leave the back key alone.
-    if (!engine::Layer::init()) return false;
     delegate = value;
-    layoutScale = 1.0f;
-
-    UI_FreePanelContent content;
-    if (!UI_FreePanelContent::build(this, {"ui_freegems.png", "ui_jbuz_5.png", 1.0f, layoutScale},
-                                    [this](engine::Ref* sender) { goBack(sender); },
-                                    [this](engine::Ref* sender) { clickGetCallback(sender); }, content)) {
-        return false;
-    }
-    popLayer = content.popLayer;
-    panel = content.panel;
-    titleSprite = content.title;
-    messageSprite = content.message;
-    getItem = content.getItem;
-    closeItem = content.closeItem;
-    return true;
+    return initFreePanel("ui_freegems.png", "ui_jbuz_5.png", 1.0f);
 }
 
 void UI_PurchaseGemsLayer::clickGetCallback(engine::Ref*) {
@@ -49,12 +28,8 @@ void UI_PurchaseGemsLayer::clickGetCallback(engine::Ref*) {
     engine::Director::instance().pushScene(menu);
 }
 
-void UI_PurchaseGemsLayer::goBack(engine::Ref*) {
-    UI_DialogFrame::playButtonSound();
-    engine::RefPtr<UI_PurchaseGemsLayer> keep(this);
-    if (UI_PurchaseGemsDelegate* owner = delegate) {
-        owner->onPurchaseGemsSucceeded();
-        owner->onClosePurchaseGems();
-    }
-    removeFromParentAndCleanup(true);
+void UI_PurchaseGemsLayer::informOwnerOfClose() {
+    if (!delegate) return;
+    delegate->onPurchaseGemsSucceeded();
+    delegate->onClosePurchaseGems();
 }

@@ -54,6 +54,10 @@ bool UI_UnlockToolDialog::init(int priceGems, const std::string& toolImage, int 
 
     unlockItem = engine::MenuItemImage::create("ui_un_1.png", "ui_un_2.png",
                                                [this](engine::Ref* sender) { clickUnlock(sender); });
+    if (frame.closeMenu) {
+        // The buttons are drawn above the title and below the tool, the gem and the price.
+        panel->reorderChild(frame.closeMenu, 0);
+    }
     if (unlockItem) {
         unlockItem->setPosition(pw / 2, 125 * layoutScale);
         if (frame.closeMenu) {

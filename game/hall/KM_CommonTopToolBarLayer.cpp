@@ -14,7 +14,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/NotificationCenter.h"
-#include "engine/services/SettingsStore.h"
 #include "game/app/AppGlobals.h"
 #include "game/app/GameSettingsKeys.h"
 #include "game/dialogs/UI_DialogFrame.h"
@@ -33,10 +32,6 @@ constexpr const char* kAddPressed = "ui_fstd_an_2.png";
 constexpr const char* kSkipNormal = "ui_skip_1.png";
 constexpr const char* kNextPressed = "ui_skip_2.png";
 constexpr const char* kFirstDigitPicture = "ui_fstd_lvsz_1.png";
-
-int readBalance(const GameIntKey& key) {
-    return engine::SettingsStore::instance().getIntegerForKey(key.name, key.defaultValue);
-}
 
 // Width of one digit picture, in whole design units (0 when the picture is missing).
 int digitWidth() {
@@ -123,7 +118,7 @@ bool KM_CommonTopToolBarLayer::init() {
     const int width = digitWidth();
 
     // --- coins
-    const int coins = readBalance(GameKeys::My_Coins);
+    const int coins = readSetting(GameKeys::My_Coins);
     coinsPanel = pictureOrEmpty(kPanelPicture);
     if (!coinsPanel) return false;
     const engine::Size ps = coinsPanel->getContentSize();
@@ -151,7 +146,7 @@ bool KM_CommonTopToolBarLayer::init() {
     addCoinsButton = addPlusButton(coinsPanel, [this](engine::Ref* sender) { clickAddCoins(sender); });
 
     // --- gems
-    const int gems = readBalance(GameKeys::My_Gems);
+    const int gems = readSetting(GameKeys::My_Gems);
     gemsPanel = pictureOrEmpty(kPanelPicture);
     if (!gemsPanel) return false;
     gemsPanel->setPosition(operationMode ? coinsPanel->getPositionX() + ps.width + 30 : W / 2 + 0.7f * ps.width,
@@ -236,7 +231,7 @@ void KM_CommonTopToolBarLayer::refreshToolBar(engine::Ref*) {
     };
     for (const Row& row : {Row{coinsLabel, GameKeys::My_Coins}, Row{gemsLabel, GameKeys::My_Gems}}) {
         if (!row.label) continue;
-        const int value = readBalance(row.key);
+        const int value = readSetting(row.key);
         row.label->setText(engine::format("%d", value).c_str(), 0.3f);
         row.label->setScale(labelScaleFor(width, countDigits(value)));
     }

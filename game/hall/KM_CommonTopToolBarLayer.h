@@ -58,8 +58,8 @@ public:
     void onPurchaseCoinsSucceeded() override;
     void onClosePurchaseCoins() override;
 
-    // The scale rule of the number labels: 74 units of digits of `digitWidth` for `digits`
-    // digits, never above 0.85.
+    // The scale of a number label of `digits` digits `digitWidth` wide: 0.85 when they fit
+    // into 74 units at full size, else the scale that makes them 74 units wide, less 0.05.
     static float labelScaleFor(int digitWidth, int digits);
     // Decimal digits of `value` (1 for 0; the sign is not counted).
     static int countDigits(int value);

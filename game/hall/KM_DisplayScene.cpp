@@ -140,13 +140,16 @@ bool KM_DisplayScene::init() {
     runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
                                        engine::CallFunc::create([this] { particleEffect(); }), nullptr));
 
+    // The add-shortcut button stands 140 below the partner-site button, whether or not
+    // that one could be made.
+    const engine::Vec2 partnerAt(W - 80, H - 80);
     if (TQ3355kSprite* partner = TQ3355kSprite::create()) {
-        partner->setPosition(W - 80, H - 80);
+        partner->setPosition(partnerAt);
         shareLayer->addChild(partner);
-        if (TQAddShortcutSprite* shortcut = TQAddShortcutSprite::create()) {
-            shortcut->setPosition(partner->getPositionX(), partner->getPositionY() - 140);
-            shareLayer->addChild(shortcut);
-        }
+    }
+    if (TQAddShortcutSprite* shortcut = TQAddShortcutSprite::create()) {
+        shortcut->setPosition(partnerAt.x, partnerAt.y - 140);
+        shareLayer->addChild(shortcut);
     }
 
     initPeople();

@@ -494,6 +494,8 @@ KWBonusMenuItem* KM_HallScene::addBonusButton(Layer* layer) {
 }
 
 void KM_HallScene::showBonusLayer(Ref*) {
+    // Once the hall is on its way out the chests could be torn down mid-show: no bonus now.
+    if (leaving) return;
     playButtonSound();
     if (Scene* running = Director::instance().getRunningScene())
         if (Node* bonus = KW_BonusLayer::create()) running->addChild(bonus, 50);
@@ -501,8 +503,15 @@ void KM_HallScene::showBonusLayer(Ref*) {
 
 // --- operations nothing calls -------------------------------------------------------------------
 
+KWBonusMenuItem* KM_HallScene::getBonusButton() const {
+    return bonusButton && bonusButton->getParent() ? bonusButton.get() : nullptr;
+}
+
 void KM_HallScene::bonusButtonRefresh() {
-    if (!bonusButton) return;
+    if (!getBonusButton()) {
+        bonusButton = nullptr;
+        return;
+    }
     const int times = readSetting(GameKeys::TORVALE_CURRENT_BONUS_TIMES);
     if (times < 10) {
         bonusButton->setEnabled(false);

@@ -95,7 +95,8 @@ public:
     engine::Sprite* getEnterArrow() const { return enterArrow; }
     engine::Sprite* getLevelArrow() const { return levelArrow; }
     engine::Sprite* getAdBarSprite() const { return adBarSprite; }
-    KWBonusMenuItem* getBonusButton() const { return bonusButton; }
+    // Null once the button has left its menu (it removes itself after the tenth bonus).
+    KWBonusMenuItem* getBonusButton() const;
     float getBlinkPause() const { return blinkPause; }
     engine::Layer* getBgLayer() const { return bgLayer; }
     engine::Layer* getTopbarLayer() const { return topbarLayer; }
@@ -148,7 +149,9 @@ private:
     // Lock boards of doors 2, 3 and 4; null once removed.
     std::array<engine::Sprite*, 3> doorLockSprites{};
     std::array<engine::Sprite*, 4> doorIcons{};
-    KWBonusMenuItem* bonusButton = nullptr;
+    // Held, because the button removes itself from its menu after the tenth bonus; one
+    // without a parent counts as gone.
+    engine::RefPtr<KWBonusMenuItem> bonusButton;
     engine::Sprite* peopleEye = nullptr;
     engine::Sprite* peopleMouth = nullptr;
     float blinkPause = 0;

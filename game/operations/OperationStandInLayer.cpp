@@ -1,3 +1,4 @@
+// The treatment scenes' shared stand-in layer: its background and its button back to the hall.
 #include "game/operations/OperationStandInLayer.h"
 
 #include "engine/director/Director.h"

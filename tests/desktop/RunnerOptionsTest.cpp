@@ -17,7 +17,7 @@ TEST(RunnerOptions, ReadsEveryFlag) {
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--frame", "360x640", "--assets", "/a", "--data", "/d", "--seed", "42",
                        "--script", "s.script", "--entry", "demo", "--app-version", "9.9", "--installed-app", "x.y",
-                       "--installed-app", "z", "--quit-after-frames", "3", "--report-first-frame"},
+                       "--installed-app", "z", "--quit-after-frames", "3", "--report-first-frame", "--clock", "1700000000"},
                       &options, &error))
         << error;
     EXPECT_TRUE(options.headless);
@@ -33,6 +33,8 @@ TEST(RunnerOptions, ReadsEveryFlag) {
     EXPECT_EQ(options.host.installedApps, (std::set<std::string>{"x.y", "z"}));
     EXPECT_EQ(options.quitAfterFrames, 3);
     EXPECT_TRUE(options.reportFirstFrame);
+    ASSERT_TRUE(options.clockStart.has_value());
+    EXPECT_EQ(*options.clockStart, 1700000000u);
 }
 
 TEST(RunnerOptions, DefaultsToAPortraitFrameAndTheUsersDataFolder) {
@@ -46,6 +48,7 @@ TEST(RunnerOptions, DefaultsToAPortraitFrameAndTheUsersDataFolder) {
     EXPECT_EQ(options.dataDir, "/xdg/morvane");
     EXPECT_EQ(options.host.appVersion, "1.0.0");
     EXPECT_FALSE(options.seed.has_value());
+    EXPECT_FALSE(options.clockStart.has_value());
     EXPECT_FALSE(options.assetsDir.empty());
     unsetenv("XDG_DATA_HOME");
 }
@@ -54,7 +57,8 @@ TEST(RunnerOptions, RefusesBadValues) {
     const std::vector<std::vector<const char*>> cases = {
         {"--frame", "720"}, {"--frame", "0x10"}, {"--frame", "10x10x"}, {"--frame", "axb"},
         {"--seed", "-1"},   {"--seed", "ten"},   {"--script"},          {"--bogus"},
-        {"--data", ""},     {"--quit-after-frames", "x"},
+        {"--data", ""},     {"--quit-after-frames", "x"}, {"--clock", "-5"}, {"--clock", "1.5"},
+        {"--clock", "99999999999999"}, {"--clock"},
     };
     for (const auto& args : cases) {
         desktop::RunnerOptions options;

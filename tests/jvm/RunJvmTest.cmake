@@ -1,5 +1,9 @@
 # Runs the JVM test and fails on a non-zero exit or on anything -Xcheck:jni or a sanitizer
 # reported, since those are warnings that do not change the exit status.
+#   JAVA CLASSES LIBRARY_DIR [MAIN_CLASS] [PRELOAD] [SANITIZER_ENV]
+if(NOT MAIN_CLASS)
+  set(MAIN_CLASS org.morvane.jvmtest.JvmBridgeTest)
+endif()
 set(_env "")
 if(PRELOAD)
   list(APPEND _env "LD_PRELOAD=${PRELOAD}")
@@ -10,7 +14,7 @@ endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env ${_env}
     ${JAVA} -Xcheck:jni -Djava.library.path=${LIBRARY_DIR}
-    -cp ${CLASSES} org.morvane.jvmtest.JvmBridgeTest
+    -cp ${CLASSES} ${MAIN_CLASS}
   RESULT_VARIABLE _rc
   OUTPUT_VARIABLE _out
   ERROR_VARIABLE _err)

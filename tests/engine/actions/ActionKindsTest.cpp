@@ -258,4 +258,22 @@ TEST_F(ActionKinds, FollowCanBeSubclassed) {
     EXPECT_EQ(background->getPosition(), Vec2(-100, 0));
 }
 
+// A member that never ends is a programmer error: loud in debug builds, left out (Sequence,
+// Spawn) or refused (Repeat) with a log line in release builds.
+TEST(ActionCompositeDeathTest, RepeatForeverInsideAFiniteCompositeIsRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto endless = [] { return RepeatForever::create(RotateBy::create(1.0f, 90)); };
+    EXPECT_DEBUG_DEATH(
+        {
+            Sequence* s = Sequence::create(DelayTime::create(0.5f), endless());
+            EXPECT_EQ(s->getActionCount(), 1u);
+            EXPECT_FLOAT_EQ(s->getDuration(), 0.5f);
+        },
+        "RepeatForever");
+    EXPECT_DEBUG_DEATH(EXPECT_FLOAT_EQ(Spawn::create(endless(), DelayTime::create(2.0f))->getDuration(), 2.0f),
+                       "RepeatForever");
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(Repeat::create(endless(), 3), nullptr), "RepeatForever");
+    AutoreleasePool::instance().drain();
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NodeTestSupport.h"
+#include "engine/input/Touch.h"
 
 using namespace engine;
 using nodetest::NodeFixture;
@@ -87,6 +88,12 @@ TEST_F(NodeTransform, WorldSpaceGoesThroughUnattachedAncestorsWithNonUniformScal
     child->setContentSize({4, 2});
     EXPECT_VEC_NEAR(child->convertToWorldSpaceAR({0, 0}), 1000, -2);
     EXPECT_VEC_NEAR(child->convertToNodeSpaceAR({1000, -2}), 0, 0);
+
+    // A touch at the same world point lands on the same node-space point.
+    Touch* touch = Touch::create();
+    touch->start(1, Vec2(0, 0), Vec2(1003, 0));
+    EXPECT_VEC_NEAR(child->convertTouchToNodeSpace(touch), 1, 4);
+    EXPECT_VEC_NEAR(child->convertTouchToNodeSpaceAR(touch), -1, 3);
 }
 
 TEST_F(NodeTransform, BoundingBoxIsTheAxisAlignedBoxOfTheTurnedContent) {

@@ -312,6 +312,9 @@ TEST_F(HallSceneTest, BackCrossFadesToTheTitleScene) {
 }
 
 TEST_F(HallSceneTest, HostCallsHideTheBannerAndSwitchTheStickyAdOnThenOffWhenTheHallGoes) {
+    // Start-up has started the bonus countdown before any hall opens, so the bonus button
+    // schedules no reminders of its own here.
+    SettingsStore::instance().setDoubleForKey("TORVALE_BONUS_PRE_SAVE_TIME", 60.0);
     openHall(2, 66);
     EXPECT_EQ(hostCalls(), (std::vector<std::string>{"logFlurryEvent(KM_HallScene)", "showAD(false)",
                                                      "showMCAdStickee(true,2)"}));

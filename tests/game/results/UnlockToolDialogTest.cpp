@@ -1,5 +1,6 @@
 // The tool unlock dialog: payment from the gems held at the tap, in the order the tool bar
 // and the scene rely on, the not-enough path, and the price's scale.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,13 @@ TEST_F(UnlockToolDialogTest, BuildsTheDefaultTitleAndScalesThePriceToTwoGemWidth
     open(20);
     EXPECT_NE(dialog->getTitleSprite()->getPictureFile().find("ui_untt.png"), std::string::npos);
     EXPECT_FLOAT_EQ(dialog->getToolSprite()->getScale(), 0.9f);
+    // The buttons' one menu is drawn above the title and below the tool picture.
+    engine::Node* menu = dialog->getUnlockItem()->getParent();
+    EXPECT_EQ(menu, dialog->getCloseItem()->getParent());
+    const std::vector<engine::Node*>& drawn = dialog->getPanel()->getChildren();
+    const auto drawnAt = [&](engine::Node* node) { return std::find(drawn.begin(), drawn.end(), node) - drawn.begin(); };
+    EXPECT_GT(drawnAt(menu), drawnAt(dialog->getTitleSprite()));
+    EXPECT_LT(drawnAt(menu), drawnAt(dialog->getToolSprite()));
     const float gemWidth = dialog->getGemIcon()->getContentSize().width;
     const float digitWidth = engine::Sprite::create("ui_fstd_lvsz_1.png")->getContentSize().width;
     for (int price : {20, 60, 100, 140, 1234567}) {

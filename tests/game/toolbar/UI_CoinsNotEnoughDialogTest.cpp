@@ -1,5 +1,6 @@
 // The coins-not-enough dialog: its two forms, and its buttons, which remove it before they
 // open the mini-game menu or ask for a rewarded video.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,13 @@ TEST_F(UI_CoinsNotEnoughDialogTest, TheTwoFormsShowTheirOwnPictures) {
         // Placement A: inside the top-right corner.
         ASSERT_NE(dialog->getCloseItem(), nullptr);
         EXPECT_EQ(dialog->getCloseItem()->getPosition(), Vec2(500 - 80 * 0.55f, 540 - 80 * 0.5f));
+        // Both buttons in one menu, drawn above the title and the message.
+        Node* menu = dialog->getGetItem()->getParent();
+        EXPECT_EQ(menu, dialog->getCloseItem()->getParent());
+        const std::vector<Node*>& drawn = dialog->getPanel()->getChildren();
+        const auto drawnAt = [&](Node* node) { return std::find(drawn.begin(), drawn.end(), node) - drawn.begin(); };
+        EXPECT_GT(drawnAt(menu), drawnAt(dialog->getTitleSprite()));
+        EXPECT_GT(drawnAt(menu), drawnAt(dialog->getMessageSprite()));
         dialog->removeFromParentAndCleanup(true);
     }
 }

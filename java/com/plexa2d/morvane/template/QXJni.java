@@ -29,6 +29,8 @@ public final class QXJni {
     public static volatile boolean chargingBoostOpen = false;
     public static volatile String albumPath = null;
     public static volatile String appVersion = "1.0.0";
+    // When set, getAppVersion throws it (a host method failing inside the host).
+    public static volatile RuntimeException appVersionFailure = null;
     private static final Set<String> installedApps = new HashSet<>();
 
     private static final List<Call> calls = new ArrayList<>();
@@ -224,6 +226,8 @@ public final class QXJni {
 
     public static String getAppVersion() {
         record("getAppVersion");
+        RuntimeException failure = appVersionFailure;
+        if (failure != null) throw failure;
         return appVersion;
     }
 
