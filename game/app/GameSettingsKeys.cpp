@@ -17,8 +17,8 @@ std::string levelPassedKey(int door, int index) {
     return engine::format(formats[door - 1], index);
 }
 
-std::string levelMiniKey(int stage, int people) {
-    return engine::format(LEVEL_MINI_FORMAT, stage, people);
+std::string levelMiniKey(int miniGameLevelIndex, int peopleIndex) {
+    return engine::format(LEVEL_MINI_FORMAT, miniGameLevelIndex, peopleIndex);
 }
 
 }  // namespace GameKeys

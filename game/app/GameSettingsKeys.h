@@ -84,8 +84,9 @@ inline constexpr GameIntKey picture{"picture", 0};
 // "LEVEL_<door>_PASSED_<index>" for door 1..4; a door outside 1..4 gives an empty key
 // (logged), which nothing reads.
 std::string levelPassedKey(int door, int index);
-// "LEVEL_<stage>_MINI_<people>".
-std::string levelMiniKey(int stage, int people);
+// "LEVEL_<miniGameLevelIndex>_MINI_<peopleIndex>"; the first number is the unlocked stage
+// minus 2 (GameSharedService::getMiniGameLevelIndex), not the stage itself.
+std::string levelMiniKey(int miniGameLevelIndex, int peopleIndex);
 
 }  // namespace GameKeys
 

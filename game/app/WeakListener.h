@@ -14,7 +14,8 @@ public:
     ENGINE_CREATE_FUNC(WeakListener)
     bool init() override;
 
-    // Runs doRefreshConfig once, 0.4 s from now (a pending one is re-armed, not doubled).
+    // Runs doRefreshConfig once, 0.4 s from now; asked again while one is pending, the
+    // pending one stays as it is (no second refresh, no later time).
     void refreshConfig();
     void doRefreshConfig(float dt);
 

@@ -10,7 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/AudioEngine.h"
-#include "game/app/AppDelegate.h"
+#include "game/app/AppGlobals.h"
 #include "game/ui/TQPopLayer.h"
 
 bool UI_DialogFrame::build(engine::Node* dialog, const UI_DialogFrameParams& params, UI_DialogFrame& frame) {

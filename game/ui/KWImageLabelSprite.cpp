@@ -7,10 +7,6 @@ KWImageLabelSprite* KWImageLabelSprite::node() {
     return engine::createAutoreleased<KWImageLabelSprite>();
 }
 
-bool KWImageLabelSprite::init() {
-    return engine::Node::init();
-}
-
 void KWImageLabelSprite::mapTextWithImageName(const char* character, const char* imageName) {
     if (!character || !character[0] || !imageName) {
         engine::logWarning("KWImageLabelSprite: ignoring an empty character mapping");

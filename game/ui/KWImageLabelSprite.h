@@ -27,7 +27,6 @@ enum KWImageLabelSpriteTextAlignment : int {
 class KWImageLabelSprite : public engine::Node {
 public:
     static KWImageLabelSprite* node();
-    bool init() override;
 
     // Only one-character keys are matched (the text is read byte by byte); a later entry for
     // the same key replaces the earlier one. Null or empty arguments are ignored.

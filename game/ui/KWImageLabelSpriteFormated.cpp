@@ -32,10 +32,6 @@ KWImageLabelSpriteFormated* KWImageLabelSpriteFormated::create(
     return label;
 }
 
-bool KWImageLabelSpriteFormated::init() {
-    return KWImageLabelSprite::init();
-}
-
 std::string KWImageLabelSpriteFormated::getText() const {
     return targetText;
 }

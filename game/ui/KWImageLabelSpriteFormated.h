@@ -11,7 +11,6 @@ public:
     static KWImageLabelSpriteFormated* create(KWImageLabelSpriteFileType fileType,
                                               KWImageLabelSpriteTextAlignment alignment,
                                               unsigned maxLength, unsigned remainder);
-    bool init() override;
 
     // The last text asked for (during a count-up: the end text, not the number on screen).
     std::string getText() const override;

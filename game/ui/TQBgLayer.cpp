@@ -4,12 +4,23 @@
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/render/TextureCache.h"
+#include "game/ui/TQUtilities.h"
 
-TQBgLayer* TQBgLayer::layerWithFile(const char* fileName) {
+namespace {
+
+// The picture through the texture cache; null (logged) when it cannot be loaded.
+engine::Texture2D* loadBackground(const char* fileName) {
     engine::Texture2D* texture =
         fileName ? engine::TextureCache::instance().addImage(fileName) : nullptr;
-    if (!texture) engine::logWarning("TQBgLayer: background \"%s\" could not be loaded", fileName ? fileName : "");
-    return layerWithTexture(texture);
+    if (!texture)
+        engine::logWarning("TQBgLayer: background \"%s\" could not be loaded", fileName ? fileName : "");
+    return texture;
+}
+
+}  // namespace
+
+TQBgLayer* TQBgLayer::layerWithFile(const char* fileName) {
+    return layerWithTexture(loadBackground(fileName));
 }
 
 TQBgLayer* TQBgLayer::layerWithTexture(engine::Texture2D* texture) {
@@ -23,10 +34,7 @@ TQBgLayer* TQBgLayer::layerWithTexture(engine::Texture2D* texture) {
 }
 
 bool TQBgLayer::initWithFile(const char* fileName) {
-    engine::Texture2D* texture =
-        fileName ? engine::TextureCache::instance().addImage(fileName) : nullptr;
-    if (!texture) engine::logWarning("TQBgLayer: background \"%s\" could not be loaded", fileName ? fileName : "");
-    return initWithTexture(texture);
+    return initWithTexture(loadBackground(fileName));
 }
 
 bool TQBgLayer::initWithTexture(engine::Texture2D* texture) {
@@ -44,13 +52,8 @@ bool TQBgLayer::initWithTexture(engine::Texture2D* texture) {
 }
 
 void TQBgLayer::setBackground(const char* fileName) {
-    if (!backgroundSprite || !fileName) return;
-    engine::Texture2D* texture = engine::TextureCache::instance().addImage(fileName);
-    if (!texture) {
-        engine::logWarning("TQBgLayer: background \"%s\" could not be loaded", fileName);
-        return;
-    }
-    setBackground(texture);
+    if (!backgroundSprite) return;
+    if (engine::Texture2D* texture = loadBackground(fileName)) setBackground(texture);
 }
 
 void TQBgLayer::setBackground(engine::Texture2D* texture) {
@@ -63,9 +66,5 @@ engine::Texture2D* TQBgLayer::getBackgroundTexture() const {
 }
 
 float TQBgLayer::calculateFillScaleTimes(const engine::Size& size) const {
-    if (!(size.width > 0) || !(size.height > 0)) return 1.0f;
-    engine::Size window = engine::Director::instance().getWinSize();
-    float byWidth = window.width / size.width;
-    float byHeight = window.height / size.height;
-    return byWidth > byHeight ? byWidth : byHeight;
+    return TQUtilities::calculateFillScaleTimes(size);
 }

@@ -9,7 +9,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
-#include "game/app/AppDelegate.h"
+#include "game/app/AppGlobals.h"
 #include "game/ui/TQUtilities.h"
 
 namespace TQUI {

@@ -7,7 +7,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/AppDelegate.h"
+#include "game/app/AppGlobals.h"
 #include "game/app/QXJniCalls.h"
 #include "game/minigames/framework/MiniGameSharedService.h"
 

@@ -24,7 +24,7 @@
 #include "engine/services/JavaBridge.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/SettingsStore.h"
-#include "game/app/AppDelegate.h"
+#include "game/app/AppGlobals.h"
 
 namespace gameuitest {
 

@@ -1,6 +1,9 @@
 // Picture-digit labels: layout, glyph anchor and colour, missing pictures, count-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -228,6 +231,28 @@ TEST_F(CountUpTest, TextThatIsNotANumberCountsAsZero) {
     std::vector<long> values = run(label, 20, "20");
     EXPECT_LT(values.front(), 20);
     EXPECT_EQ(values.back(), 20);
+}
+
+TEST_F(CountUpTest, CountEndsOnTheEndValueWhateverTheDifference) {
+    struct Case {
+        int64_t from, to;
+    };
+    const int64_t lowest = std::numeric_limits<int64_t>::min();
+    const int64_t highest = std::numeric_limits<int64_t>::max();
+    // Beyond 2^24 a single-precision step no longer lands on the end value.
+    const Case cases[] = {{100, 150}, {0, 16777217}, {16777217, 0}, {lowest, highest}, {highest, lowest}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        KWImageLabelSpriteFormated* label = makeLabel();
+        label->runAction(KWImageLabelSpriteFromTo::create(0.2f, c.from, c.to));
+        for (int i = 0; i < 20; ++i) {
+            step();
+            const long long value = std::stoll(shown(label));
+            EXPECT_GE(value, std::min(c.from, c.to));
+            EXPECT_LE(value, std::max(c.from, c.to));
+        }
+        EXPECT_EQ(shown(label), std::to_string(c.to));
+    }
 }
 
 TEST_F(CountUpTest, ReverseCountsBackToTheStart) {

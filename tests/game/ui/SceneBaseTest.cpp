@@ -55,7 +55,6 @@ TEST_F(SceneBaseTest, BackKeyAsksOnlyForTheExitConfirmation) {
 }
 
 TEST_F(SceneBaseTest, BackKeyIsHeardOnlyOnStage) {
-    engine::RefPtr<TQIAPScene> offStage = TQIAPScene::create();
     base->removeFromParent();
     engine::EventDispatcher::instance().dispatchKey(engine::KeyCode::Back, true);
     EXPECT_TRUE(hostMethods().empty());
