@@ -100,7 +100,7 @@ KM_HallScene::~KM_HallScene() {
 
 bool KM_HallScene::init() {
     if (!TQIAPScene::init()) return false;
-    QXAD::logFlurryEvent("KM_HallScene");
+    QXAD::logFlurryEvent(QXAnalyticsEvents::KM_HallScene);
     designSize = kSizeDevice;
 
     for (int i = 0; i < kSubLayerCount; ++i) {

@@ -155,8 +155,8 @@ void KM_StartScene::toStart(Ref*) {
 void KM_StartScene::toMini(Ref*) {
     playButtonSound();
     Director::instance().pushScene(MiniGameMainPage::scene(4, true));
-    QXAD::logFlurryEvent("MiniGamesFromStart");
-    QXAD::logFlurryTimedEvent("MiniGames");
+    QXAD::logFlurryEvent(QXAnalyticsEvents::MiniGamesFromStart);
+    QXAD::logFlurryTimedEvent(QXAnalyticsEvents::MiniGames);
 }
 
 void KM_StartScene::toMusic(Ref*) {
@@ -189,7 +189,7 @@ void KM_StartScene::toMore(Ref*) {
 void KM_StartScene::open3355kClick() { QXSpread::open3355kUrl(); }
 
 void KM_StartScene::openAddShortcutDiglog() {
-    QXAD::logFlurryEvent("Display3355kInterstitial");
+    QXAD::logFlurryEvent(QXAnalyticsEvents::Display3355kInterstitial);
     TQAddShortcut::getInstance()->showDialog(true);
 }
 
