@@ -50,17 +50,33 @@ private:
     std::vector<Ref*> objects_;
 };
 
-// Two-phase construction: a value-initialised object, then its virtual init with the
-// same arguments. A failed init deletes the object and yields null; success autoreleases.
-template <class T, class... Args>
-T* createAutoreleased(Args&&... args) {
-    T* object = new (std::nothrow) T();
-    if (object && object->init(std::forward<Args>(args)...)) {
+// Ends a two-phase construction: autoreleases `object` when its init succeeded, else
+// deletes it (null is fine) and yields null.
+template <class T>
+T* keepIfInitialised(T* object, bool initialised) {
+    if (object && initialised) {
         object->autorelease();
         return object;
     }
     delete object;
     return nullptr;
+}
+
+// Two-phase construction: a value-initialised object, then its virtual init with the
+// same arguments. A failed init deletes the object and yields null; success autoreleases.
+// It constructs the object itself, so a class with a protected constructor can befriend it.
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args) {
+    T* object = new (std::nothrow) T();
+    return keepIfInitialised(object, object && object->init(std::forward<Args>(args)...));
+}
+
+// The same with any initialiser, for inits not named init:
+// createAutoreleasedWith<Sprite>([&](Sprite& s) { return s.initWithTexture(texture); }).
+template <class T, class Init>
+T* createAutoreleasedWith(Init&& init) {
+    T* object = new (std::nothrow) T();
+    return keepIfInitialised(object, object && init(*object));
 }
 
 // Declares `static T* create(args...)` forwarding to `createAutoreleased<T>`.

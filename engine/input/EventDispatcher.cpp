@@ -54,22 +54,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
         logError("EventDispatcher: listener or node missing; nothing registered");
         return;
     }
-    if (listener->registered_) {
-        assert(false && "a listener can be registered only once");
-        logError("EventDispatcher: listener already registered; ignored");
-        return;
-    }
-    if (!listener->checkAvailable()) {
-        logError("EventDispatcher: listener has no callbacks set; not registered");
-        return;
-    }
-    listener->registered_ = true;
-    listener->paused_ = false;
-    listener->node_ = node;
-    listener->fixedPriority_ = 0;
-    listener->registrationOrder_ = nextRegistrationOrder_++;
-    listeners_.emplace_back(listener);
-    listenersByNode_[node].push_back(listener);
+    enroll(listener, node, 0);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -78,6 +63,10 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
         logError("EventDispatcher: listener missing; nothing registered");
         return;
     }
+    enroll(listener, nullptr, priority);
+}
+
+void EventDispatcher::enroll(EventListener* listener, Node* node, int fixedPriority) {
     if (listener->registered_) {
         assert(false && "a listener can be registered only once");
         logError("EventDispatcher: listener already registered; ignored");
@@ -87,16 +76,17 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
         logError("EventDispatcher: listener has no callbacks set; not registered");
         return;
     }
-    if (priority == 0) {
+    if (!node && fixedPriority == 0) {
         assert(false && "fixed priority 0 is reserved for node-bound listeners");
-        priority = 1;
+        fixedPriority = 1;
     }
     listener->registered_ = true;
     listener->paused_ = false;
-    listener->node_ = nullptr;
-    listener->fixedPriority_ = priority;
+    listener->node_ = node;
+    listener->fixedPriority_ = fixedPriority;
     listener->registrationOrder_ = nextRegistrationOrder_++;
     listeners_.emplace_back(listener);
+    if (node) listenersByNode_[node].push_back(listener);
 }
 
 void EventDispatcher::detach(EventListener* listener) {
@@ -146,21 +136,20 @@ void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
-    if (!target) return;
-    auto it = listenersByNode_.find(target);
-    if (it != listenersByNode_.end())
-        for (EventListener* l : it->second) l->paused_ = true;
-    if (recursive)
-        for (Node* child : target->getChildren()) pauseEventListenersForTarget(child, true);
+    setPausedForTarget(target, true, recursive);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
+    setPausedForTarget(target, false, recursive);
+}
+
+void EventDispatcher::setPausedForTarget(Node* target, bool paused, bool recursive) {
     if (!target) return;
     auto it = listenersByNode_.find(target);
     if (it != listenersByNode_.end())
-        for (EventListener* l : it->second) l->paused_ = false;
+        for (EventListener* l : it->second) l->paused_ = paused;
     if (recursive)
-        for (Node* child : target->getChildren()) resumeEventListenersForTarget(child, true);
+        for (Node* child : target->getChildren()) setPausedForTarget(child, paused, true);
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
@@ -237,6 +226,24 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListen
 
 // --- dispatch --------------------------------------------------------------------------------
 
+template <class Listener, class Event, class Deliver>
+void EventDispatcher::offer(EventListener::Type type, Event& event, Deliver&& deliver) {
+    for (const RefPtr<EventListener>& l : orderedListeners(type)) {
+        if (!isActive(l.get())) continue;
+        auto* listener = static_cast<Listener*>(l.get());
+        // The callback may remove the node; it stays alive until the callback returns.
+        RefPtr<Node> keepNode = listener->node_;
+        event.setCurrentTarget(listener->node_);
+        if (deliver(*listener) || event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::unclaimTouch(int id) {
+    for (const auto& l : listeners_)
+        if (l->getType() == EventListener::Type::TouchOneByOne)
+            static_cast<EventListenerTouchOneByOne*>(l.get())->unclaim(id);
+}
+
 void EventDispatcher::dispatchTouchesBegan(const std::vector<TouchInput>& touches) {
     dispatchTouches(Phase::Began, touches);
 }
@@ -270,9 +277,7 @@ void EventDispatcher::dispatchTouches(Phase phase, const std::vector<TouchInput>
             touch->start(input.id, input.location, designPoint);
             touches_[input.id] = touch;
             // A new touch with an old id starts unclaimed.
-            for (const auto& l : listeners_)
-                if (l->getType() == EventListener::Type::TouchOneByOne)
-                    static_cast<EventListenerTouchOneByOne*>(l.get())->unclaim(input.id);
+            unclaimTouch(input.id);
             touches.push_back(touch);
         } else {
             auto it = touches_.find(input.id);
@@ -291,48 +296,36 @@ void EventDispatcher::dispatchTouches(Phase phase, const std::vector<TouchInput>
         const int id = touch->getId();
         EventTouch event(eventPhase, {touch.get()});
         bool swallowed = false;
-        for (const RefPtr<EventListener>& l : orderedListeners(EventListener::Type::TouchOneByOne)) {
-            if (!isActive(l.get())) continue;
-            auto* listener = static_cast<EventListenerTouchOneByOne*>(l.get());
-            // The callback may remove the node; it stays alive until the callback returns.
-            RefPtr<Node> keepNode = listener->node_;
-            event.setCurrentTarget(listener->node_);
+        offer<EventListenerTouchOneByOne>(EventListener::Type::TouchOneByOne, event, [&](auto& listener) {
             if (phase == Phase::Began) {
-                bool claimed = listener->onTouchBegan(touch.get(), &event);
-                if (claimed && listener->registered_) {
-                    listener->claim(id);
-                    swallowed = listener->swallowTouches_;
+                bool claimed = listener.onTouchBegan(touch.get(), &event);
+                if (claimed && listener.registered_) {
+                    listener.claim(id);
+                    swallowed = listener.swallowTouches_;
                 }
-            } else if (listener->hasClaimed(id)) {
-                const auto& callback = phase == Phase::Moved   ? listener->onTouchMoved
-                                       : phase == Phase::Ended ? listener->onTouchEnded
-                                                               : listener->onTouchCancelled;
+            } else if (listener.hasClaimed(id)) {
+                const auto& callback = phase == Phase::Moved   ? listener.onTouchMoved
+                                       : phase == Phase::Ended ? listener.onTouchEnded
+                                                               : listener.onTouchCancelled;
                 if (callback) callback(touch.get(), &event);
-                swallowed = listener->swallowTouches_;
+                swallowed = listener.swallowTouches_;
             }
-            if (swallowed || event.isStopped()) break;
-        }
-        if (finishing)
-            for (const auto& l : listeners_)
-                if (l->getType() == EventListener::Type::TouchOneByOne)
-                    static_cast<EventListenerTouchOneByOne*>(l.get())->unclaim(id);
+            return swallowed;
+        });
+        if (finishing) unclaimTouch(id);
         if (!swallowed && !event.isStopped()) unswallowed.push_back(touch.get());
     }
 
     if (!unswallowed.empty()) {
         EventTouch event(eventPhase, unswallowed);
-        for (const RefPtr<EventListener>& l : orderedListeners(EventListener::Type::TouchAllAtOnce)) {
-            if (!isActive(l.get())) continue;
-            auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l.get());
-            RefPtr<Node> keepNode = listener->node_;
-            event.setCurrentTarget(listener->node_);
-            const auto& callback = phase == Phase::Began   ? listener->onTouchesBegan
-                                   : phase == Phase::Moved ? listener->onTouchesMoved
-                                   : phase == Phase::Ended ? listener->onTouchesEnded
-                                                           : listener->onTouchesCancelled;
+        offer<EventListenerTouchAllAtOnce>(EventListener::Type::TouchAllAtOnce, event, [&](auto& listener) {
+            const auto& callback = phase == Phase::Began   ? listener.onTouchesBegan
+                                   : phase == Phase::Moved ? listener.onTouchesMoved
+                                   : phase == Phase::Ended ? listener.onTouchesEnded
+                                                           : listener.onTouchesCancelled;
             if (callback) callback(unswallowed, &event);
-            if (event.isStopped()) break;
-        }
+            return false;
+        });
     }
 
     if (finishing)
@@ -342,29 +335,21 @@ void EventDispatcher::dispatchTouches(Phase phase, const std::vector<TouchInput>
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     if (!enabled_) return;
     EventKeyboard event(code, pressed);
-    for (const RefPtr<EventListener>& l : orderedListeners(EventListener::Type::Keyboard)) {
-        if (!isActive(l.get())) continue;
-        auto* listener = static_cast<EventListenerKeyboard*>(l.get());
-        RefPtr<Node> keepNode = listener->node_;
-        event.setCurrentTarget(listener->node_);
-        const auto& callback = pressed ? listener->onKeyPressed : listener->onKeyReleased;
+    offer<EventListenerKeyboard>(EventListener::Type::Keyboard, event, [&](auto& listener) {
+        const auto& callback = pressed ? listener.onKeyPressed : listener.onKeyReleased;
         if (callback) callback(code, &event);
-        if (event.isStopped()) break;
-    }
+        return false;
+    });
 }
 
 void EventDispatcher::dispatchAcceleration(const Acceleration& reading) {
     if (!enabled_) return;
     EventAcceleration event(reading);
-    for (const RefPtr<EventListener>& l : orderedListeners(EventListener::Type::Acceleration)) {
-        if (!isActive(l.get())) continue;
-        auto* listener = static_cast<EventListenerAcceleration*>(l.get());
-        RefPtr<Node> keepNode = listener->node_;
-        event.setCurrentTarget(listener->node_);
+    offer<EventListenerAcceleration>(EventListener::Type::Acceleration, event, [&](auto& listener) {
         Acceleration copy = reading;
-        listener->onAcceleration(&copy, &event);
-        if (event.isStopped()) break;
-    }
+        listener.onAcceleration(&copy, &event);
+        return false;
+    });
 }
 
 }  // namespace engine

@@ -68,6 +68,16 @@ private:
     // The registered listeners of one kind, in the order they are offered events.
     std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type);
     void dispatchTouches(Phase phase, const std::vector<TouchInput>& inputs);
+    // Offers `event` to the active listeners of `type` in order, as `Listener`, until it is
+    // stopped or `deliver` returns true (the listener swallowed it).
+    template <class Listener, class Event, class Deliver>
+    void offer(EventListener::Type type, Event& event, Deliver&& deliver);
+    // Forgets every one-by-one listener's claim on touch `id`.
+    void unclaimTouch(int id);
+    // Both registrations end here: rejects a listener registered already or without
+    // callbacks, else records it (bound to `node` when not null, else at `fixedPriority`).
+    void enroll(EventListener* listener, Node* node, int fixedPriority);
+    void setPausedForTarget(Node* target, bool paused, bool recursive);
     void detach(EventListener* listener);
 
     std::vector<RefPtr<EventListener>> listeners_;  // registration order

@@ -12,8 +12,10 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kRegularFace = "fonts/DejaVuSans.ttf";
-constexpr const char* kBoldFace = "fonts/DejaVuSans-Bold.ttf";
+constexpr const char* kSansRegularFace = "fonts/LiberationSans-Regular.ttf";
+constexpr const char* kSansBoldFace = "fonts/LiberationSans-Bold.ttf";
+constexpr const char* kWideRegularFace = "fonts/DejaVuSans.ttf";
+constexpr const char* kWideBoldFace = "fonts/DejaVuSans-Bold.ttf";
 constexpr const char* kFallbackFace = "fonts/DroidSansFallbackFull.ttf";
 
 std::string lowercase(std::string text) {
@@ -31,6 +33,16 @@ bool mentionsBold(const std::string& name) {
     return lower.find("bold") != std::string::npos || lower.find("black") != std::string::npos;
 }
 
+const std::vector<std::string>& sansRegularFaces() {
+    static const std::vector<std::string> faces{kSansRegularFace, kWideRegularFace};
+    return faces;
+}
+
+const std::vector<std::string>& sansBoldFaces() {
+    static const std::vector<std::string> faces{kSansBoldFace, kWideBoldFace};
+    return faces;
+}
+
 }  // namespace
 
 FontRegistry& FontRegistry::instance() {
@@ -39,23 +51,33 @@ FontRegistry& FontRegistry::instance() {
 }
 
 FontRegistry::FontRegistry() {
-    // The platform fonts the game names have no free equivalents; one sans family stands in.
-    for (const char* name : {"", "Helvetica", "Arial", "ArialMT", "Marker Felt", "MarkerFelt-Thin", "Thonburi",
-                             "American Typewriter", "Georgia", "Verdana", "Trebuchet MS", "Courier",
-                             "Sans", "Sans Serif", "DejaVu Sans", "Droid Sans"}) {
-        aliases_[aliasKey(name)] = kRegularFace;
+    // The platform fonts the game names have no free equivalents. Layouts are sized for
+    // Helvetica's advances, so names of that width use the metric-compatible Liberation Sans;
+    // names of wider faces (Verdana shares DejaVu's metrics) keep DejaVu Sans. Either family
+    // steps down to DejaVu Sans when its file is missing.
+    for (const char* name : {"", "Helvetica", "Helvetica Neue", "Arial", "ArialMT", "Marker Felt",
+                             "MarkerFelt-Thin", "Thonburi", "Trebuchet MS", "Sans", "Sans Serif", "Droid Sans",
+                             "Liberation Sans"}) {
+        aliases_[aliasKey(name)] = sansRegularFaces();
     }
-    for (const char* name : {"Helvetica-Bold", "Arial-BoldMT", "Arial Bold", "MarkerFelt-Wide", "Thonburi-Bold",
-                             "American Typewriter Bold", "AmericanTypewriter-Bold", "Georgia-Bold",
-                             "Verdana-Bold", "Courier-Bold", "Sans Bold", "DejaVu Sans Bold"}) {
-        aliases_[aliasKey(name)] = kBoldFace;
+    for (const char* name : {"Helvetica-Bold", "HelveticaNeue-Bold", "Arial-BoldMT", "Arial Bold", "MarkerFelt-Wide",
+                             "Thonburi-Bold", "TrebuchetMS-Bold", "Sans Bold", "Liberation Sans Bold"}) {
+        aliases_[aliasKey(name)] = sansBoldFaces();
+    }
+    for (const char* name : {"American Typewriter", "Georgia", "Verdana", "Courier", "DejaVu Sans"}) {
+        aliases_[aliasKey(name)] = {kWideRegularFace};
+    }
+    for (const char* name : {"American Typewriter Bold", "AmericanTypewriter-Bold", "Georgia-Bold", "Verdana-Bold",
+                             "Courier-Bold", "DejaVu Sans Bold"}) {
+        aliases_[aliasKey(name)] = {kWideBoldFace};
     }
     systemDirectories_ = defaultSystemFontDirectories();
 }
 
 std::vector<std::string> FontRegistry::defaultSystemFontDirectories() {
-    return {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/droid", "/usr/share/fonts/truetype",
-            "/system/fonts"};
+    return {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/liberation",
+            "/usr/share/fonts/truetype/dejavu",      "/usr/share/fonts/truetype/droid",
+            "/usr/share/fonts/truetype",             "/system/fonts"};
 }
 
 std::string FontRegistry::aliasKey(const std::string& fontName) {
@@ -69,7 +91,7 @@ std::string FontRegistry::aliasKey(const std::string& fontName) {
 
 void FontRegistry::setAlias(const std::string& fontName, const std::string& faceFile) {
     std::lock_guard<std::mutex> lock(mutex_);
-    aliases_[aliasKey(fontName)] = faceFile;
+    aliases_[aliasKey(fontName)] = {faceFile};
     byName_.clear();
 }
 
@@ -127,6 +149,13 @@ FontFace* FontRegistry::loadCached(const std::string& fullPath) {
     return face;
 }
 
+FontFace* FontRegistry::loadFirst(const std::vector<std::string>& faceFiles) {
+    for (const std::string& faceFile : faceFiles) {
+        if (FontFace* face = loadCached(locateFaceFile(faceFile, false))) return face;
+    }
+    return nullptr;
+}
+
 FontFace* FontRegistry::faceForName(const std::string& fontName) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto cached = byName_.find(fontName);
@@ -139,16 +168,18 @@ FontFace* FontRegistry::faceForName(const std::string& fontName) {
     } else {
         auto alias = aliases_.find(aliasKey(fontName));
         if (alias != aliases_.end()) {
-            face = loadCached(locateFaceFile(alias->second, false));
-            if (!face) warnOnce(alias->second, "FontRegistry: face '" + alias->second + "' for font '" + fontName + "' was not found; using the default face");
+            face = loadFirst(alias->second);
+            if (!face) {
+                const std::string& wanted = alias->second.front();
+                warnOnce(wanted, "FontRegistry: face '" + wanted + "' for font '" + fontName + "' was not found; using the default face");
+            }
         } else {
             warnOnce(fontName, "FontRegistry: unknown font '" + fontName + "'; using the default face");
         }
     }
     if (!face) {
-        const char* substitute = mentionsBold(fontName) ? kBoldFace : kRegularFace;
-        face = loadCached(locateFaceFile(substitute, false));
-        if (!face && substitute != kRegularFace) face = loadCached(locateFaceFile(kRegularFace, false));
+        if (mentionsBold(fontName)) face = loadFirst(sansBoldFaces());
+        if (!face) face = loadFirst(sansRegularFaces());
         if (!face) warnOnce("*default*", "FontRegistry: no default font face is available; text draws nothing");
     }
     byName_[fontName] = face;

@@ -13,11 +13,14 @@
 
 namespace engine {
 
-// A system font name resolves through the alias table to a bundled face in the package
-// ("fonts/DejaVuSans.ttf" and its bold sibling), else to the same face among the system
-// folders. A name ending in ".ttf" or ".otf" is a package file. A name that resolves to
-// nothing logs once and uses the default face (bold when the name says "bold"). Faces are
-// loaded once and live as long as the registry. Thread-safe.
+// A system font name resolves through the alias table to a bundled face in the package, else
+// to the same face among the system folders. Helvetica, Arial and other names of that width
+// use "fonts/LiberationSans-Regular.ttf" (or "-Bold"), which share Helvetica's advances, and
+// quietly step down to "fonts/DejaVuSans.ttf" (or "-Bold") when that file is missing; names
+// of wider faces (Verdana, Georgia, Courier, American Typewriter) use DejaVu Sans. A name
+// ending in ".ttf" or ".otf" is a package file. A name that resolves to nothing logs once and
+// uses the default face, the one of "Helvetica" ("Helvetica-Bold" when the name says "bold").
+// Faces are loaded once and live as long as the registry. Thread-safe.
 class FontRegistry {
 public:
     static FontRegistry& instance();
@@ -46,11 +49,13 @@ private:
     // The full path of a face file: the package first, then the system folders by base name.
     std::string locateFaceFile(const std::string& faceFile, bool packageOnly) const;
     FontFace* loadCached(const std::string& fullPath);
+    // The first of `faceFiles` that is found and loads; null when none does.
+    FontFace* loadFirst(const std::vector<std::string>& faceFiles);
     static std::string aliasKey(const std::string& fontName);
     void warnOnce(const std::string& key, const std::string& message);
 
     std::mutex mutex_;
-    std::map<std::string, std::string> aliases_;  // alias key -> face file
+    std::map<std::string, std::vector<std::string>> aliases_;  // alias key -> face files, preferred first
     std::vector<std::string> systemDirectories_;
     std::map<std::string, FontFace*> byPath_;     // full path -> face (null: unreadable)
     std::map<std::string, FontFace*> byName_;     // font name -> resolved face

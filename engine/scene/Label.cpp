@@ -1,19 +1,13 @@
 // Factories of the file-face label.
 #include "engine/scene/Label.h"
 
-#include <new>
-
 namespace engine {
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    auto* label = new (std::nothrow) Label();
-    if (label && label->initWithString(text, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createAutoreleasedWith<Label>([&](Label& label) {
+        return label.initWithString(text, fontFile, fontSize, dimensions, hAlignment, vAlignment);
+    });
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,

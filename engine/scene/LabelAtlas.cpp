@@ -1,36 +1,21 @@
 // Character-map label: one quad per character cut from a fixed grid.
 #include "engine/scene/LabelAtlas.h"
 
-#include <new>
-
 #include "engine/core/Log.h"
-#include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ContentScale.h"
 
 namespace engine {
-
-namespace {
-
-float contentScale() {
-    float factor = Director::instance().getContentScaleFactor();
-    return factor > 0 ? factor : 1;
-}
-
-}  // namespace
 
 LabelAtlas::~LabelAtlas() = default;
 
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
                                int itemHeight, char32_t startCharacter) {
-    auto* label = new (std::nothrow) LabelAtlas();
-    if (label && label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharacter)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createAutoreleasedWith<LabelAtlas>([&](LabelAtlas& label) {
+        return label.initWithString(text, charMapFile, itemWidth, itemHeight, startCharacter);
+    });
 }
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,

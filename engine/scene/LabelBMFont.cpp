@@ -3,35 +3,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "engine/core/Log.h"
-#include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ContentScale.h"
 
 namespace engine {
-
-namespace {
-
-float contentScale() {
-    float factor = Director::instance().getContentScaleFactor();
-    return factor > 0 ? factor : 1;
-}
-
-}  // namespace
 
 LabelBMFont::~LabelBMFont() = default;
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
                                  TextHAlignment alignment, const Vec2& imageOffset) {
-    auto* label = new (std::nothrow) LabelBMFont();
-    if (label && label->initWithString(text, fntFile, width, alignment, imageOffset)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createAutoreleasedWith<LabelBMFont>([&](LabelBMFont& label) {
+        return label.initWithString(text, fntFile, width, alignment, imageOffset);
+    });
 }
 
 bool LabelBMFont::init() {

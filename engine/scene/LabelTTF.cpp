@@ -1,22 +1,12 @@
 // System-font label: one rasterised texture drawn as a single quad.
 #include "engine/scene/LabelTTF.h"
 
-#include <cmath>
-#include <new>
+#include <algorithm>
 
-#include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/ContentScale.h"
 
 namespace engine {
-
-namespace {
-
-float contentScale() {
-    float factor = Director::instance().getContentScaleFactor();
-    return factor > 0 ? factor : 1;
-}
-
-}  // namespace
 
 LabelTTF::~LabelTTF() = default;
 
@@ -30,13 +20,9 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    auto* label = new (std::nothrow) LabelTTF();
-    if (label && label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createAutoreleasedWith<LabelTTF>([&](LabelTTF& label) {
+        return label.initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment);
+    });
 }
 
 bool LabelTTF::init() {

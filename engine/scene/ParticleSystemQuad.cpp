@@ -73,13 +73,9 @@ bool ParticleSystemQuad::initWithDefinition(const ParticleDefinition& definition
 
 ParticleSystemQuad* ParticleSystemQuad::createWithDefinition(const ParticleDefinition& definition,
                                                              const std::string& textureDirectory) {
-    auto* system = new (std::nothrow) ParticleSystemQuad();
-    if (system && system->initWithDefinition(definition, textureDirectory)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createAutoreleasedWith<ParticleSystemQuad>([&](ParticleSystemQuad& system) {
+        return system.initWithDefinition(definition, textureDirectory);
+    });
 }
 
 bool ParticleSystemQuad::loadTexture(const ParticleDefinition& definition, const std::string& textureDirectory) {

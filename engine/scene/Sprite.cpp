@@ -1,31 +1,14 @@
 // Sprite set-up, texture and frame changes, and its quad.
 #include "engine/scene/Sprite.h"
 
-#include <new>
-
 #include "engine/core/Log.h"
-#include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ContentScale.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
-
-namespace {
-
-template <class Init>
-Sprite* createSprite(Init&& init) {
-    auto* sprite = new (std::nothrow) Sprite();
-    if (sprite && init(*sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
-
-}  // namespace
 
 bool Sprite::init() {
     if (!Node::init()) return false;
@@ -81,15 +64,15 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return createSprite([&](Sprite& s) { return s.initWithTexture(texture); });
+    return createAutoreleasedWith<Sprite>([&](Sprite& s) { return s.initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rectInPixels) {
-    return createSprite([&](Sprite& s) { return s.initWithTexture(texture, rectInPixels); });
+    return createAutoreleasedWith<Sprite>([&](Sprite& s) { return s.initWithTexture(texture, rectInPixels); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return createSprite([&](Sprite& s) { return s.initWithSpriteFrame(frame); });
+    return createAutoreleasedWith<Sprite>([&](Sprite& s) { return s.initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
@@ -113,8 +96,7 @@ void Sprite::setTexture(const std::string& file) {
 
 void Sprite::setTextureRect(const Rect& rectInPixels) {
     rect_ = rectInPixels;
-    float factor = Director::instance().getContentScaleFactor();
-    if (!(factor > 0)) factor = 1;
+    const float factor = contentScale();
     setContentSize(Size(rect_.size.width / factor, rect_.size.height / factor));
 }
 
@@ -145,8 +127,7 @@ std::string Sprite::getPictureFile() const {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (rect_.size.width <= 0 || rect_.size.height <= 0) return;
-    float factor = Director::instance().getContentScaleFactor();
-    if (!(factor > 0)) factor = 1;
+    const float factor = contentScale();
     float width = rect_.size.width / factor;
     float height = rect_.size.height / factor;
     float u0 = 0.5f, u1 = 0.5f, v0 = 0.5f, v1 = 0.5f;

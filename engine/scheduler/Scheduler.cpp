@@ -123,6 +123,21 @@ void Scheduler::addEntry(std::unique_ptr<Entry> entry, bool paused) {
     entries_.push_back(std::move(entry));
 }
 
+void Scheduler::addTimer(std::unique_ptr<Entry> timer, float interval, unsigned repeat, float delay,
+                         bool paused) {
+    // A timer scheduled again keeps running and only takes the new interval.
+    const std::string* key = timer->kind == Entry::Kind::Function ? &timer->key : nullptr;
+    if (Entry* existing = findEntry(timer->target, timer->selector, key, false)) {
+        existing->interval = std::max(0.0f, interval);
+        return;
+    }
+    timer->interval = std::max(0.0f, interval);
+    timer->repeat = repeat;
+    timer->delay = std::max(0.0f, delay);
+    timer->inDelay = delay > 0;
+    addEntry(std::move(timer), paused);
+}
+
 void Scheduler::killEntry(Entry& entry) {
     if (entry.dead) return;
     entry.dead = true;
@@ -183,19 +198,11 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
                          float delay, bool paused) {
     assert(selector && target && "schedule: null selector or target");
     if (!selector || !target) return;
-    if (Entry* existing = findEntry(target, selector, nullptr, false)) {
-        existing->interval = std::max(0.0f, interval);
-        return;
-    }
     auto entry = std::make_unique<Entry>();
     entry->kind = Entry::Kind::Selector;
     entry->target = target;
     entry->selector = selector;
-    entry->interval = std::max(0.0f, interval);
-    entry->repeat = repeat;
-    entry->delay = std::max(0.0f, delay);
-    entry->inDelay = delay > 0;
-    addEntry(std::move(entry), paused);
+    addTimer(std::move(entry), interval, repeat, delay, paused);
 }
 
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
@@ -206,20 +213,12 @@ void Scheduler::schedule(std::function<void(float)> callback, Ref* target, float
                          unsigned repeat, float delay, bool paused, const std::string& key) {
     assert(callback && target && !key.empty() && "schedule: null callback, target or empty key");
     if (!callback || !target || key.empty()) return;
-    if (Entry* existing = findEntry(target, nullptr, &key, false)) {
-        existing->interval = std::max(0.0f, interval);
-        return;
-    }
     auto entry = std::make_unique<Entry>();
     entry->kind = Entry::Kind::Function;
     entry->target = target;
     entry->callback = std::move(callback);
     entry->key = key;
-    entry->interval = std::max(0.0f, interval);
-    entry->repeat = repeat;
-    entry->delay = std::max(0.0f, delay);
-    entry->inDelay = delay > 0;
-    addEntry(std::move(entry), paused);
+    addTimer(std::move(entry), interval, repeat, delay, paused);
 }
 
 void Scheduler::schedule(std::function<void(float)> callback, Ref* target, float interval,

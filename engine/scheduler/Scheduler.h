@@ -84,6 +84,8 @@ private:
     Entry* findEntry(const Ref* target, SEL_SCHEDULE selector, const std::string* key,
                      bool update) const;
     void addEntry(std::unique_ptr<Entry> entry, bool paused);
+    // Files a selector or function timer with its timing, or retimes the one it repeats.
+    void addTimer(std::unique_ptr<Entry> timer, float interval, unsigned repeat, float delay, bool paused);
     void killEntry(Entry& entry);
     void purgeDeadEntries();
     void releaseDeferred();

@@ -4,6 +4,7 @@
 #include "LabelTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/FontRegistry.h"
+#include "engine/render/TextLayout.h"
 
 using namespace engine;
 
@@ -31,7 +32,52 @@ TEST(FontRegistry, SystemNamesMapToRegularOrBoldFacesAndAreShared) {
     EXPECT_EQ(registry.faceForName("Marker Felt"), helvetica);
     EXPECT_EQ(registry.faceForName("Arial"), helvetica) << "one face file is loaded once";
     EXPECT_EQ(registry.faceForName("arial-boldmt"), bold) << "case and hyphens do not matter";
+    ASSERT_NE(registry.faceForName("Verdana"), nullptr);
+    EXPECT_EQ(registry.faceForName("Verdana")->getName(), labeltest::kDejaVuRegular) << "a wide name keeps a wide face";
     EXPECT_TRUE(log.lines().empty()) << "known names resolve quietly";
+}
+
+TEST(FontRegistry, HelveticaWidthNamesStepDownToDejaVuWhenLiberationIsMissing) {
+    labeltest::TempPackage package;
+    struct Case {
+        std::vector<std::string> directories;
+        const char* regular;
+        const char* bold;
+    };
+    const Case cases[] = {
+        {{labeltest::kLiberationDirectory, labeltest::kDejaVuDirectory}, labeltest::kSystemRegular,
+         labeltest::kSystemBold},
+        {{labeltest::kDejaVuDirectory}, labeltest::kDejaVuRegular, labeltest::kDejaVuBold},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directories.front());
+        FontRegistry registry;
+        registry.setSystemFontDirectories(c.directories);
+        LogCapture log;
+        FontFace* bold = registry.faceForName("Helvetica-Bold");
+        FontFace* regular = registry.faceForName("Helvetica");
+        ASSERT_NE(bold, nullptr);
+        ASSERT_NE(regular, nullptr);
+        EXPECT_EQ(bold->getName(), c.bold);
+        EXPECT_EQ(regular->getName(), c.regular);
+        EXPECT_EQ(registry.faceForName("Futura-Bold"), bold) << "unknown bold names share the bold substitute";
+        EXPECT_EQ(countContaining(log, "Helvetica"), 0u) << "the step down is quiet";
+    }
+}
+
+TEST(FontRegistry, HelveticaWidthFacesFitTheBoxesLaidOutForHelvetica) {
+    labeltest::TempPackage package;
+    // A countdown at size 25 in the 106-unit box of a badge: Helvetica Bold advances fit it.
+    FontFace* bold = FontRegistry::instance().faceForName("Helvetica-Bold");
+    ASSERT_NE(bold, nullptr);
+    ASSERT_EQ(bold->getName(), labeltest::kSystemBold);
+    TextStyle style;
+    style.fontName = "Helvetica-Bold";
+    style.fontSize = 25;
+    style.dimensions = Size(106, 37.5f);
+    style.hAlignment = TextHAlignment::Center;
+    TextLayout layout = TextLayout::build("00:59:59", style);
+    EXPECT_EQ(layout.lines().size(), 1u);
 }
 
 TEST(FontRegistry, UnknownNamesLogOnceAndKeepTheirWeight) {
@@ -46,10 +92,10 @@ TEST(FontRegistry, UnknownNamesLogOnceAndKeepTheirWeight) {
 
 TEST(FontRegistry, BundledFacesInThePackageWinOverTheSystem) {
     labeltest::TempPackage package;
-    package.copyIn(labeltest::kSystemBold, "fonts/DejaVuSans.ttf");  // a recognisable stand-in
+    package.copyIn(labeltest::kSystemBold, "fonts/LiberationSans-Regular.ttf");  // a recognisable stand-in
     FontFace* face = FontRegistry::instance().faceForName("Helvetica");
     ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->getName(), package.path() + "/fonts/DejaVuSans.ttf");
+    EXPECT_EQ(face->getName(), package.path() + "/fonts/LiberationSans-Regular.ttf");
 }
 
 TEST(FontRegistry, FaceFilesComeFromThePackageAndFallBackWhenMissingOrBroken) {
