@@ -298,15 +298,17 @@ void EventDispatcher::dispatchTouches(Phase phase, const std::vector<TouchInput>
         bool swallowed = false;
         offer<EventListenerTouchOneByOne>(EventListener::Type::TouchOneByOne, event, [&](auto& listener) {
             if (phase == Phase::Began) {
-                bool claimed = listener.onTouchBegan(touch.get(), &event);
+                // Callbacks run from copies: one may replace itself on its listener.
+                const auto began = listener.onTouchBegan;
+                bool claimed = began && began(touch.get(), &event);
                 if (claimed && listener.registered_) {
                     listener.claim(id);
                     swallowed = listener.swallowTouches_;
                 }
             } else if (listener.hasClaimed(id)) {
-                const auto& callback = phase == Phase::Moved   ? listener.onTouchMoved
-                                       : phase == Phase::Ended ? listener.onTouchEnded
-                                                               : listener.onTouchCancelled;
+                const auto callback = phase == Phase::Moved   ? listener.onTouchMoved
+                                      : phase == Phase::Ended ? listener.onTouchEnded
+                                                              : listener.onTouchCancelled;
                 if (callback) callback(touch.get(), &event);
                 swallowed = listener.swallowTouches_;
             }
@@ -319,10 +321,10 @@ void EventDispatcher::dispatchTouches(Phase phase, const std::vector<TouchInput>
     if (!unswallowed.empty()) {
         EventTouch event(eventPhase, unswallowed);
         offer<EventListenerTouchAllAtOnce>(EventListener::Type::TouchAllAtOnce, event, [&](auto& listener) {
-            const auto& callback = phase == Phase::Began   ? listener.onTouchesBegan
-                                   : phase == Phase::Moved ? listener.onTouchesMoved
-                                   : phase == Phase::Ended ? listener.onTouchesEnded
-                                                           : listener.onTouchesCancelled;
+            const auto callback = phase == Phase::Began   ? listener.onTouchesBegan
+                                  : phase == Phase::Moved ? listener.onTouchesMoved
+                                  : phase == Phase::Ended ? listener.onTouchesEnded
+                                                          : listener.onTouchesCancelled;
             if (callback) callback(unswallowed, &event);
             return false;
         });
@@ -336,7 +338,7 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     if (!enabled_) return;
     EventKeyboard event(code, pressed);
     offer<EventListenerKeyboard>(EventListener::Type::Keyboard, event, [&](auto& listener) {
-        const auto& callback = pressed ? listener.onKeyPressed : listener.onKeyReleased;
+        const auto callback = pressed ? listener.onKeyPressed : listener.onKeyReleased;
         if (callback) callback(code, &event);
         return false;
     });
@@ -347,7 +349,8 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& reading) {
     EventAcceleration event(reading);
     offer<EventListenerAcceleration>(EventListener::Type::Acceleration, event, [&](auto& listener) {
         Acceleration copy = reading;
-        listener.onAcceleration(&copy, &event);
+        const auto callback = listener.onAcceleration;
+        if (callback) callback(&copy, &event);
         return false;
     });
 }

@@ -49,6 +49,16 @@ void MenuItemLabel::setLabel(Node* label) {
     }
 }
 
+void MenuItemLabel::removeChild(Node* child, bool cleanup) {
+    if (child && child == label_ && child->getParent() == this) label_ = nullptr;
+    MenuItem::removeChild(child, cleanup);
+}
+
+void MenuItemLabel::removeAllChildrenWithCleanup(bool cleanup) {
+    label_ = nullptr;
+    MenuItem::removeAllChildrenWithCleanup(cleanup);
+}
+
 void MenuItemLabel::setString(const std::string& text) {
     auto* textLabel = dynamic_cast<LabelProtocol*>(label_);
     if (!textLabel) {

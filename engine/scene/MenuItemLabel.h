@@ -37,10 +37,14 @@ public:
     void unselected() override;
     void setEnabled(bool enabled) override;
 
+    // A label taken off the item (removed or all children removed) is forgotten.
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+
 private:
     static constexpr int kZoomActionTag = 0x4d4c5a;  // the press zoom, stopped on release
 
-    Node* label_ = nullptr;  // child of this item
+    Node* label_ = nullptr;  // child of this item; cleared when it is removed
     Color3B disabledColor_{126, 126, 126};
     Color3B enabledColor_;  // the label's colour while the item is disabled
     float originalScale_ = 1;

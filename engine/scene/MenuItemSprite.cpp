@@ -54,6 +54,19 @@ void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
     }
 }
 
+void MenuItemSprite::removeChild(Node* child, bool cleanup) {
+    if (child && child->getParent() == this) {
+        for (Node** slot : {&normal_, &selectedImage_, &disabled_})
+            if (*slot == child) *slot = nullptr;
+    }
+    MenuItem::removeChild(child, cleanup);
+}
+
+void MenuItemSprite::removeAllChildrenWithCleanup(bool cleanup) {
+    normal_ = selectedImage_ = disabled_ = nullptr;
+    MenuItem::removeAllChildrenWithCleanup(cleanup);
+}
+
 void MenuItemSprite::setNormalImage(Node* image) {
     replaceImage(normal_, image);
     if (normal_) setContentSize(normal_->getContentSize());

@@ -45,6 +45,10 @@ public:
     // The picture of the normal image, when it shows one.
     std::string getPictureFile() const override;
 
+    // An image taken off the item (removed or all children removed) is forgotten.
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+
 protected:
     // Shows the image for the current state and hides the others.
     virtual void updateImagesVisibility();
@@ -52,7 +56,7 @@ protected:
 private:
     void replaceImage(Node*& slot, Node* image);
 
-    // Children of this item, kept alive by the tree; cleared when replaced.
+    // Children of this item, kept alive by the tree; cleared when replaced or removed.
     Node* normal_ = nullptr;
     Node* selectedImage_ = nullptr;
     Node* disabled_ = nullptr;

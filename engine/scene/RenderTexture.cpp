@@ -43,8 +43,9 @@ struct SaveRegistry {
     }
 };
 
-void postCompletion(const RenderTexture::SaveCallback& callback, bool succeeded, const std::string& fullPath) {
-    MainThreadQueue::instance().post([callback, succeeded, fullPath] {
+// Takes the callback over, so that whatever it captures is let go on the main thread only.
+void postCompletion(RenderTexture::SaveCallback callback, bool succeeded, const std::string& fullPath) {
+    MainThreadQueue::instance().post([callback = std::move(callback), succeeded, fullPath] {
         if (callback) callback(succeeded, fullPath);
     });
 }
@@ -206,10 +207,11 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool withAlpha, Save
     SaveRegistry& registry = SaveRegistry::instance();
     registry.started();
     try {
+        // The copy is made here; the worker only carries it on to the queue and never drops it.
         std::thread([image = std::move(pixels), withAlpha, fullPath, callback]() mutable {
             bool written = encodeAndWrite(image, withAlpha, fullPath);
             if (!written) logError("RenderTexture: saving '%s' failed", fullPath.c_str());
-            postCompletion(callback, written, fullPath);
+            postCompletion(std::move(callback), written, fullPath);
             SaveRegistry::instance().finished();
         }).detach();
     } catch (const std::system_error& error) {

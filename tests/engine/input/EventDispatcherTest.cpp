@@ -404,6 +404,59 @@ TEST_F(EventDispatcherTest, ListenerAddedDuringDispatchHearsFromTheNextTouch) {
     EXPECT_EQ(log, Lines{"late:began:2"});
 }
 
+TEST_F(EventDispatcherTest, CallbacksThatReplaceThemselvesFinishRunningIntact) {
+    // Each first-time handler swaps in its follow-up, then still reads its own captures; run
+    // in place, the swap would free them mid-call (AddressSanitizer reports the use).
+    const std::string tag(64, 'x');  // long enough to live on the heap
+    auto* touch = EventListenerTouchOneByOne::create();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [this, touch, tag](Touch*, Event*) {
+        touch->onTouchBegan = [this](Touch*, Event*) { log.push_back("began again"); return true; };
+        log.push_back("began " + std::to_string(tag.size()));
+        return true;
+    };
+    touch->onTouchEnded = [this, touch, tag](Touch*, Event*) {
+        touch->onTouchEnded = [this](Touch*, Event*) { log.push_back("ended again"); };
+        log.push_back("ended " + std::to_string(tag.size()));
+    };
+    dispatcher().addEventListenerWithSceneGraphPriority(touch, child(scene));
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [this, all, tag](const std::vector<Touch*>&, Event*) {
+        all->onTouchesBegan = [this](const std::vector<Touch*>&, Event*) { log.push_back("all again"); };
+        log.push_back("all " + std::to_string(tag.size()));
+    };
+    dispatcher().addEventListenerWithSceneGraphPriority(all, child(scene));
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this, keys, tag](KeyCode, Event*) {
+        keys->onKeyReleased = [this](KeyCode, Event*) { log.push_back("key again"); };
+        log.push_back("key " + std::to_string(tag.size()));
+    };
+    dispatcher().addEventListenerWithSceneGraphPriority(keys, child(scene));
+    auto* tilt = EventListenerAcceleration::create([](Acceleration*, Event*) {});
+    tilt->onAcceleration = [this, tilt, tag](Acceleration*, Event*) {
+        tilt->onAcceleration = [this](Acceleration*, Event*) { log.push_back("tilt again"); };
+        log.push_back("tilt " + std::to_string(tag.size()));
+    };
+    dispatcher().addEventListenerWithSceneGraphPriority(tilt, child(scene));
+    Accelerometer::instance().setEnabled(true);
+
+    for (int round = 0; round < 2; ++round) {
+        down(1);
+        up(1);
+        dispatcher().dispatchKey(KeyCode::Back, false);
+        Accelerometer::instance().deliver({0, 0, -1, 1.0});
+    }
+    EXPECT_EQ(log, (Lines{"began 64", "ended 64", "key 64", "tilt 64",
+                          "began again", "ended again", "key again", "tilt again"}));
+
+    // All-at-once listeners hear touches nobody swallowed.
+    log.clear();
+    touch->setSwallowTouches(false);
+    down(2);
+    down(3);
+    EXPECT_EQ(log, (Lines{"began again", "all 64", "began again", "all again"}));
+}
+
 // --- the overlay root and the scene stack ----------------------------------------------------
 
 TEST_F(EventDispatcherTest, OverlayRootListenersComeBeforeTheRunningScene) {

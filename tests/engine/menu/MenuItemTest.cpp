@@ -125,6 +125,54 @@ TEST_F(MenuItemTest, ImageItemCreatedWithATargetCallsItsHandler) {
     target->release();
 }
 
+TEST_F(MenuItemTest, PicturesTakenOffTheItemAreForgottenNotTouched) {
+    // Only the item holds its pictures: once they are off it they are freed, and a later
+    // state change must not reach them (AddressSanitizer reports the use after free).
+    RefPtr<MenuItemSprite> item = MenuItemSprite::create(block(30, 20), block(30, 20), block(30, 20));
+    ASSERT_NE(item, nullptr);
+    AutoreleasePool::instance().drain();
+    item->getSelectedImage()->removeFromParent();
+    EXPECT_EQ(item->getSelectedImage(), nullptr);
+    item->selected();
+    EXPECT_EQ(shown(item), "n");
+    item->unselected();
+
+    item->removeAllChildren();
+    EXPECT_EQ(item->getNormalImage(), nullptr);
+    EXPECT_EQ(item->getDisabledImage(), nullptr);
+    item->setEnabled(false);
+    item->selected();
+    EXPECT_EQ(shown(item), "-");
+    EXPECT_EQ(item->getPictureFile(), "");
+
+    // A new picture takes the empty place as usual.
+    item->setNormalImage(block(40, 10));
+    item->setEnabled(true);
+    EXPECT_EQ(shown(item), "n");
+    EXPECT_EQ(item->getContentSize(), Size(40, 10));
+}
+
+TEST_F(MenuItemTest, ALabelTakenOffTheItemIsForgottenNotTouched) {
+    RefPtr<MenuItemLabel> item = MenuItemLabel::create(block(60, 15), [](Ref*) {});
+    ASSERT_NE(item, nullptr);
+    AutoreleasePool::instance().drain();
+    item->removeAllChildren();
+    EXPECT_EQ(item->getLabel(), nullptr);
+    item->setEnabled(false);
+    item->setDisabledColor(Color3B(1, 2, 3));
+    item->setEnabled(true);
+    {
+        LogCapture log;
+        item->setString("gone");
+        EXPECT_TRUE(log.contains("shows no text"));
+    }
+    Sprite* label = block(20, 5);
+    item->setLabel(label);
+    EXPECT_EQ(item->getLabel(), label);
+    label->removeFromParent();
+    EXPECT_EQ(item->getLabel(), nullptr);
+}
+
 TEST_F(MenuItemTest, LabelItemGreysWhileDisabledAndTakesTheLabelsSize) {
     Sprite* label = block(60, 15);
     label->setColor(Color3B(10, 200, 30));

@@ -2,7 +2,11 @@
 // main thread with the outcome reported on the main thread.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -242,6 +246,71 @@ TEST_F(RenderTextureTest, SavingTwiceReplacesTheFile) {
     finishSaves();
     ASSERT_TRUE(first.succeeded && second.succeeded);
     EXPECT_EQ(Image::loadFile(second.path).pixelAt(1, 1), kGreen);
+}
+
+namespace {
+
+// Tells which thread let go of the last reference to it, and of every copy of the
+// completion that held one.
+struct SaveProbe {
+    std::mutex mutex;
+    bool destroyed = false;
+    bool destroyedOnMain = false;
+    int copiesDroppedOffMain = 0;
+    std::thread::id mainThread;
+};
+
+class ProbeObject : public Ref {
+public:
+    explicit ProbeObject(std::shared_ptr<SaveProbe> probe) : probe_(std::move(probe)) {}
+    ~ProbeObject() override {
+        std::lock_guard<std::mutex> lock(probe_->mutex);
+        probe_->destroyed = true;
+        probe_->destroyedOnMain = std::this_thread::get_id() == probe_->mainThread;
+    }
+
+private:
+    std::shared_ptr<SaveProbe> probe_;
+};
+
+// A completion that keeps a reference-counted object alive, as game code capturing its node
+// does. Any copy of it dropped off the main thread could be the one that drops the last
+// reference, depending on timing; the probe counts them.
+struct KeepingCompletion {
+    RefPtr<ProbeObject> kept;
+    std::shared_ptr<SaveProbe> probe;
+    KeepingCompletion(RefPtr<ProbeObject> k, std::shared_ptr<SaveProbe> p) : kept(std::move(k)), probe(std::move(p)) {}
+    KeepingCompletion(const KeepingCompletion&) = default;
+    KeepingCompletion(KeepingCompletion&&) = default;
+    ~KeepingCompletion() {
+        if (!kept || std::this_thread::get_id() == probe->mainThread) return;
+        std::lock_guard<std::mutex> lock(probe->mutex);
+        ++probe->copiesDroppedOffMain;
+    }
+    void operator()(bool, const std::string&) const {}
+};
+
+}  // namespace
+
+TEST_F(RenderTextureTest, ACompletionsCapturesAreReleasedOnTheMainThread) {
+    // Engine objects are not thread-safe beyond their counts: what a save's completion keeps
+    // must never be let go on the worker.
+    RenderTexture* picture = RenderTexture::create(4, 4);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->beginWithClear(*renderer, 0, 0, 1, 1));
+    picture->end();
+    auto probe = std::make_shared<SaveProbe>();
+    probe->mainThread = mainThread;
+    {
+        RefPtr<ProbeObject> object(new ProbeObject(probe));
+        object->release();  // the RefPtr holds the only reference
+        ASSERT_TRUE(picture->saveToFile("probe.png", true, KeepingCompletion(object, probe)));
+    }
+    finishSaves();
+    std::lock_guard<std::mutex> lock(probe->mutex);
+    EXPECT_EQ(probe->copiesDroppedOffMain, 0);
+    EXPECT_TRUE(probe->destroyed) << "the completion ran and was dropped on the main thread";
+    EXPECT_TRUE(probe->destroyedOnMain);
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,89 +14,44 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
-#include "engine/director/Director.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/TransitionScene.h"
-#include "engine/scheduler/MainThreadQueue.h"
-#include "engine/services/AudioEngine.h"
-#include "engine/services/AudioSilentBackend.h"
-#include "engine/services/FileUtils.h"
-#include "engine/services/JavaBridge.h"
-#include "engine/services/NotificationCenter.h"
-#include "engine/services/SettingsStore.h"
-#include "game/app/AppGlobals.h"
-#include "game/app/GameSharedService.h"
+#include "tests/game/support/GameTestEnvironment.h"
 
 namespace bonustest {
 
-constexpr float kFrame = 1.0f / 60;
+using gametest::kFrame;
 constexpr double kStartTime = 1700000000.0;
+const engine::Size kView(640, 960);
 
 class BonusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvane-bonus-XXXXXX").string();
-        char* made = ::mkdtemp(pattern.data());
-        ASSERT_NE(made, nullptr);
-        dir = made;
-
-        resetDirector();
-
-        engine::FileUtils::instance().setPackageRoot(MORVANE_TEST_ASSETS);
-        engine::FileUtils::instance().setWritablePath(dir + "/");
-        engine::SettingsStore::instance().setFilePath(settingsPath());
-        engine::SettingsStore::instance().reload();
-        engine::NotificationCenter::instance().reset();
-
-        auto desktop = std::make_unique<engine::DesktopJavaBridge>();
-        desktop->setRecording(true);
-        bridge = desktop.get();
-        engine::setJavaBridge(std::move(desktop));
-
-        auto silent = std::make_unique<engine::SilentAudioBackend>();
-        audio = silent.get();
-        engine::AudioEngine::instance().setBackend(std::move(silent));
-
-        GameSharedService::resetForTesting();
+        dir = gametest::makeTempDir("morvane-bonus");
+        ASSERT_FALSE(dir.empty());
+        bridge = gametest::openWorld({kView, 0.5f, MORVANE_TEST_ASSETS, dir});
+        audio = gametest::installSilentAudio();
         clock = std::make_unique<engine::FakeWallClock>(kStartTime);
         srand48(7);
     }
 
     void TearDown() override {
-        engine::Director::instance().reset();
-        engine::MainThreadQueue::instance().clear();
-        engine::TextureCache::instance().removeAllTextures();
-        engine::NotificationCenter::instance().reset();
-        GameSharedService::resetForTesting();
-        engine::AudioEngine::instance().setBackend(nullptr);
-        engine::setJavaBridge(nullptr);
+        gametest::closeWorld();
         engine::setSecureRandomSource(nullptr);
         bridge = nullptr;
         clock.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        gametest::removeTempDir(dir);
     }
 
     // A fresh director with the game's view settings (a reset drops them).
     static void resetDirector() {
-        engine::Director& director = engine::Director::instance();
-        director.reset();
-        engine::MainThreadQueue::instance().clear();
+        gametest::resetDirector();
         engine::TextureCache::instance().removeAllTextures();
-        director.setFrameSize(engine::Size(640, 960));
-        director.setDesignResolutionSize(640, 960, engine::ResolutionPolicy::ShowAll);
-        director.setContentScaleFactor(0.5f);
-        director.setTargetPlatform(engine::TargetPlatform::Android);
-        kSizeDevice = engine::Size(640, 960);
-        kMiniGameSizeDevice = kSizeDevice;
+        gametest::useGameView(kView, 0.5f);
     }
 
     std::string settingsPath() const { return dir + "/settings.txt"; }
     // What a fresh start of the app would read: the settings file as flushed.
     int storedInt(const char* key, int fallback = 0) const {
-        return engine::SettingsStore(settingsPath()).getIntegerForKey(key, fallback);
+        return gametest::storedInt(settingsPath(), key, fallback);
     }
     double storedDouble(const char* key) const {
         return engine::SettingsStore(settingsPath()).getDoubleForKey(key, 0.0);
@@ -122,7 +76,7 @@ protected:
             engine::Director::instance().step(kFrame);
         }
     }
-    void stepSeconds(float seconds) { step(static_cast<int>(seconds * 60 + 0.5f)); }
+    void stepSeconds(float seconds) { step(gametest::framesIn(seconds)); }
 
     // An empty running scene to host a layer under test.
     engine::Scene* runEmptyScene() {
@@ -131,23 +85,14 @@ protected:
         step();
         return scene;
     }
-    static engine::Scene* shownScene() {
-        engine::Scene* running = engine::Director::instance().getRunningScene();
-        if (auto* transition = dynamic_cast<engine::TransitionScene*>(running)) return transition->getInScene();
-        return running;
-    }
+    static engine::Scene* shownScene() { return gametest::shownScene(); }
     template <class T>
     static std::vector<T*> childrenOf(engine::Node* node) {
-        std::vector<T*> found;
-        if (!node) return found;
-        for (engine::Node* child : node->getChildren())
-            if (auto* typed = dynamic_cast<T*>(child)) found.push_back(typed);
-        return found;
+        return gametest::childrenOf<T>(node);
     }
     template <class T>
     static T* childOf(engine::Node* node) {
-        auto all = childrenOf<T>(node);
-        return all.empty() ? nullptr : all.front();
+        return gametest::firstChildOf<T>(node);
     }
     // Every descendant of `node` for which `match` holds, depth first in child order.
     static void collect(engine::Node* node, const std::function<bool(engine::Node*)>& match,
@@ -167,8 +112,7 @@ protected:
         return typed;
     }
     static bool showsPicture(const engine::Node* node, const std::string& name) {
-        const std::string file = node ? node->getPictureFile() : std::string();
-        return file.size() >= name.size() && file.compare(file.size() - name.size(), name.size(), name) == 0;
+        return gametest::showsPicture(node, name);
     }
     // The direct children of `node` showing the picture `name`.
     static std::vector<engine::Node*> picturesIn(engine::Node* node, const std::string& name) {
@@ -181,44 +125,19 @@ protected:
 
     // A tap at a point of the design area (the view runs y down).
     static void tap(const engine::Vec2& designPoint, int id = 1) {
-        engine::Vec2 view(designPoint.x, 960 - designPoint.y);
-        auto& dispatcher = engine::EventDispatcher::instance();
-        dispatcher.dispatchTouchesBegan({{id, view}});
-        dispatcher.dispatchTouchesEnded({{id, view}});
+        gametest::tap(designPoint.x, designPoint.y, kView.height, id);
     }
-    static void tapNode(engine::Node* node, int id = 1) {
-        const engine::Size size = node->getContentSize();
-        tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)), id);
-    }
+    static void tapNode(engine::Node* node, int id = 1) { tap(gametest::worldCentre(node), id); }
 
     // Host calls so far as "method(args)" lines, in order.
-    std::vector<std::string> hostCalls() const {
-        std::vector<std::string> lines;
-        for (const auto& call : bridge->recordedCalls()) {
-            std::string line = call.method + "(";
-            for (size_t i = 0; i < call.args.size(); ++i) {
-                if (i) line += ",";
-                const engine::JavaArg& arg = call.args[i];
-                if (auto* b = std::get_if<bool>(&arg)) line += *b ? "true" : "false";
-                if (auto* n = std::get_if<int>(&arg)) line += std::to_string(*n);
-                if (auto* s = std::get_if<std::string>(&arg)) line += *s;
-            }
-            lines.push_back(line + ")");
-        }
-        return lines;
-    }
+    std::vector<std::string> hostCalls() const { return gametest::hostCallLines(*bridge); }
     std::vector<std::string> hostCallsNamed(const std::string& method) const {
         std::vector<std::string> lines;
         for (const std::string& line : hostCalls())
             if (line.rfind(method + "(", 0) == 0) lines.push_back(line);
         return lines;
     }
-    std::vector<std::string> effectsPlayed() const {
-        std::vector<std::string> names;
-        for (const auto& call : audio->callsOf("playEffect"))
-            names.push_back(std::filesystem::path(call.path).filename().string());
-        return names;
-    }
+    std::vector<std::string> effectsPlayed() const { return gametest::effectsPlayed(*audio); }
 
     std::string dir;
     int framesStepped = 0;

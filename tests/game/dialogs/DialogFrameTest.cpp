@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "../ui/GameUiTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
@@ -17,9 +16,11 @@
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/dialogs/UI_DialogFrame.h"
 #include "game/ui/TQPopLayer.h"
+#include "tests/game/ui/GameUiTestSupport.h"
 
 namespace {
 
+using gameuitest::BehindLayer;
 using gameuitest::GameUiTest;
 
 // A small dialog in the way the game's dialogs are written: the frame, a delegate, and a
@@ -61,21 +62,6 @@ public:
     void okCongratulationsAlert() override { calls.push_back("ok"); }
     void closeCongratulationsAlert() override { calls.push_back("close"); }
     std::vector<std::string> calls;
-};
-
-class BehindLayer : public engine::Layer {
-public:
-    ENGINE_CREATE_FUNC(BehindLayer)
-    bool init() override {
-        if (!engine::Layer::init()) return false;
-        setTouchEnabled(true);
-        return true;
-    }
-    bool onTouchBegan(engine::Touch*, engine::Event*) override {
-        ++touches;
-        return true;
-    }
-    int touches = 0;
 };
 
 class DialogFrameTest : public GameUiTest {

@@ -7,101 +7,48 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/director/Director.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/TransitionScene.h"
-#include "engine/scheduler/MainThreadQueue.h"
-#include "engine/services/AudioEngine.h"
-#include "engine/services/AudioSilentBackend.h"
-#include "engine/services/FileUtils.h"
-#include "engine/services/JavaBridge.h"
-#include "engine/services/NotificationCenter.h"
-#include "engine/services/SettingsStore.h"
-#include "game/app/AppGlobals.h"
-#include "game/app/GameSharedService.h"
+#include "tests/game/support/GameTestEnvironment.h"
 
 namespace halltest {
 
-constexpr float kFrame = 1.0f / 60;
+using gametest::kFrame;
 
 class HallTest : public ::testing::Test {
 protected:
     void SetUp() override { setUpWorld(640, 960); }
 
     void setUpWorld(float width, float height) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvane-hall-XXXXXX").string();
-        char* made = ::mkdtemp(pattern.data());
-        ASSERT_NE(made, nullptr);
-        dir = made;
+        dir = gametest::makeTempDir("morvane-hall");
+        ASSERT_FALSE(dir.empty());
 
-        kSizeDevice = engine::Size(width, height);
-        kMiniGameSizeDevice = kSizeDevice;
         frameHeight = height;
-        resetDirector();
-        engine::TextureCache::instance().removeAllTextures();
-
-        engine::FileUtils::instance().setPackageRoot(MORVANE_TEST_ASSETS);
-        engine::FileUtils::instance().setWritablePath(dir + "/");
-        engine::SettingsStore::instance().setFilePath(dir + "/settings.txt");
-        engine::SettingsStore::instance().reload();
-        engine::NotificationCenter::instance().reset();
-
-        auto desktop = std::make_unique<engine::DesktopJavaBridge>();
-        desktop->setRecording(true);
+        bridge = gametest::openWorld({engine::Size(width, height), 0.5f, MORVANE_TEST_ASSETS, dir});
         // The host methods these scenes call, answered quietly.
         const char* const methods[][2] = {{"showAD", "(Z)V"},
                                           {"showMCAdStickee", "(ZI)V"},
                                           {"loadChartBoost", "()V"},
                                           {"logFlurryEvent", "(Ljava/lang/String;)V"},
                                           {"logFlurryTimedEvent", "(Ljava/lang/String;)V"}};
-        for (const auto& method : methods)
-            desktop->registerMethod("com/plexa2d/morvane/template/QXJni", method[0], method[1],
-                                    [](const engine::JavaArgs&) { return engine::JavaResult(); });
-        bridge = desktop.get();
-        engine::setJavaBridge(std::move(desktop));
-
-        auto silent = std::make_unique<engine::SilentAudioBackend>();
-        audio = silent.get();
-        engine::AudioEngine::instance().setBackend(std::move(silent));
-
-        GameSharedService::resetForTesting();
+        for (const auto& method : methods) gametest::answerHost(*bridge, method[0], method[1]);
+        audio = gametest::installSilentAudio();
     }
 
     // A fresh director on the fixture's window (a plain reset would restore its defaults).
     void resetDirector() {
-        engine::Director& director = engine::Director::instance();
-        director.reset();
-        engine::MainThreadQueue::instance().clear();
-        director.setFrameSize(kSizeDevice);
-        director.setDesignResolutionSize(kSizeDevice.width, kSizeDevice.height,
-                                         engine::ResolutionPolicy::ShowAll);
-        director.setContentScaleFactor(0.5f);
-        director.setTargetPlatform(engine::TargetPlatform::Android);
+        gametest::resetDirector();
+        gametest::showView(kSizeDevice, 0.5f);
     }
 
     void TearDown() override {
-        engine::Director::instance().reset();
-        engine::MainThreadQueue::instance().clear();
-        engine::TextureCache::instance().removeAllTextures();
-        engine::NotificationCenter::instance().reset();
-        GameSharedService::resetForTesting();
-        engine::AudioEngine::instance().setBackend(nullptr);
-        engine::setJavaBridge(nullptr);
+        gametest::closeWorld();
         bridge = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        gametest::removeTempDir(dir);
     }
 
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine::Director::instance().step(kFrame);
-    }
+    void step(int frames = 1) { gametest::stepFrames(frames); }
     // Runs `scene` as the first scene and steps once so that it has entered.
     void runFirst(engine::Scene* scene) {
         engine::Director::instance().runWithScene(scene);
@@ -109,19 +56,11 @@ protected:
     }
 
     // The running scene, or the scene a transition is bringing in.
-    static engine::Scene* shownScene() {
-        engine::Scene* running = engine::Director::instance().getRunningScene();
-        if (auto* transition = dynamic_cast<engine::TransitionScene*>(running))
-            return transition->getInScene();
-        return running;
-    }
+    static engine::Scene* shownScene() { return gametest::shownScene(); }
     // The first direct child of `scene` of type T, or null.
     template <class T>
     static T* layerOf(engine::Node* scene) {
-        if (!scene) return nullptr;
-        for (engine::Node* child : scene->getChildren())
-            if (auto* found = dynamic_cast<T*>(child)) return found;
-        return nullptr;
+        return gametest::firstChildOf<T>(scene);
     }
     template <class T>
     static T* shownLayer() {
@@ -129,41 +68,16 @@ protected:
     }
 
     // Host calls of the bridge so far as "method(args)" lines, in order.
-    std::vector<std::string> hostCalls() const {
-        std::vector<std::string> lines;
-        for (const auto& call : bridge->recordedCalls()) {
-            std::string line = call.method + "(";
-            for (size_t i = 0; i < call.args.size(); ++i) {
-                if (i) line += ",";
-                const engine::JavaArg& arg = call.args[i];
-                if (auto* b = std::get_if<bool>(&arg)) line += *b ? "true" : "false";
-                if (auto* n = std::get_if<int>(&arg)) line += std::to_string(*n);
-                if (auto* s = std::get_if<std::string>(&arg)) line += *s;
-            }
-            lines.push_back(line + ")");
-        }
-        return lines;
-    }
+    std::vector<std::string> hostCalls() const { return gametest::hostCallLines(*bridge); }
     // Names of the sound effects played so far, by file name.
-    std::vector<std::string> effectsPlayed() const {
-        std::vector<std::string> names;
-        for (const auto& call : audio->callsOf("playEffect"))
-            names.push_back(std::filesystem::path(call.path).filename().string());
-        return names;
-    }
+    std::vector<std::string> effectsPlayed() const { return gametest::effectsPlayed(*audio); }
 
     // A tap at a point of the design area (the view runs y down).
     void tap(const engine::Vec2& designPoint, int id = 1) const {
-        engine::Vec2 view(designPoint.x, frameHeight - designPoint.y);
-        auto& dispatcher = engine::EventDispatcher::instance();
-        dispatcher.dispatchTouchesBegan({{id, view}});
-        dispatcher.dispatchTouchesEnded({{id, view}});
+        gametest::tap(designPoint.x, designPoint.y, frameHeight, id);
     }
     // A tap on the centre of a node, wherever it sits in the tree.
-    void tapNode(engine::Node* node, int id = 1) const {
-        const engine::Size size = node->getContentSize();
-        tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)), id);
-    }
+    void tapNode(engine::Node* node, int id = 1) const { tap(gametest::worldCentre(node), id); }
 
     std::string dir;
     float frameHeight = 960;

@@ -3,22 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/director/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/MessageBox.h"
-#include "engine/services/NotificationCenter.h"
 #include "engine/services/SettingsStore.h"
 #include "game/app/GameSettingsKeys.h"
 #include "game/app/GameSharedService.h"
 #include "game/app/PubShareServiceNatives.h"
+#include "tests/game/support/GameTestEnvironment.h"
 
 namespace natives = PubShareServiceNatives;
 
@@ -27,32 +24,23 @@ namespace {
 class PubShareServiceNativesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvane-natives-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = gametest::makeTempDir("morvane-natives");
+        ASSERT_FALSE(dir_.empty());
         settingsPath_ = dir_ + "/settings.txt";
-        engine::SettingsStore::instance().setFilePath(settingsPath_);
-        engine::SettingsStore::instance().reload();
-        engine::Director::instance().reset();
-        engine::NotificationCenter::instance().reset();
-        engine::clearShownMessageBoxes();
-        GameSharedService::resetForTesting();
+        gametest::resetDirector();
+        gametest::resetGameState(settingsPath_);
         writablePathBefore_ = engine::FileUtils::instance().getWritablePath();
     }
 
     void TearDown() override {
-        engine::Director::instance().reset();
-        GameSharedService::resetForTesting();
+        gametest::closeWorld();
         engine::FileUtils::instance().setWritablePath(writablePathBefore_);
-        std::error_code error;
-        std::filesystem::remove_all(dir_, error);
+        gametest::removeTempDir(dir_);
     }
 
-    void stepFrames(int frames) {
-        for (int i = 0; i < frames; ++i) engine::Director::instance().step(1.0f / 60);
-    }
+    static void stepFrames(int frames) { gametest::stepFrames(frames); }
 
-    int coinsOnDisk() const { return engine::SettingsStore(settingsPath_).getIntegerForKey("My_Coins", -1); }
+    int coinsOnDisk() const { return gametest::storedInt(settingsPath_, "My_Coins", -1); }
 
     // How many captured lines contain `fragment`.
     static int linesWith(const engine::LogCapture& log, const std::string& fragment) {

@@ -1,6 +1,6 @@
 // Shared fixture of the UI and dialog tests: a fresh director with a 640 x 1136 design area
 // shown 1:1, a temporary package of generated pictures, a settings file of its own and a
-// recording host bridge.
+// recording host bridge; a layer that counts the touches getting through.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,110 +8,73 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "engine/director/Director.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/render/Image.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/Scene.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scheduler/MainThreadQueue.h"
-#include "engine/services/FileUtils.h"
-#include "engine/services/JavaBridge.h"
-#include "engine/services/NotificationCenter.h"
-#include "engine/services/SettingsStore.h"
-#include "game/app/AppGlobals.h"
+#include "tests/game/support/GameTestEnvironment.h"
 
 namespace gameuitest {
 
-constexpr float kFrame = 1.0f / 60;
+using gametest::kFrame;
 
 class GameUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device seed;
-        root = std::filesystem::temp_directory_path() /
-               ("morvane-ui-" + std::to_string(seed()) + "-" + std::to_string(seed()));
+        root = gametest::makeTempDir("morvane-ui");
+        ASSERT_FALSE(root.empty());
         std::filesystem::create_directories(root / "package");
         std::filesystem::create_directories(root / "writable");
 
-        engine::Director& director = engine::Director::instance();
-        director.reset();
-        engine::MainThreadQueue::instance().clear();
-        engine::TextureCache::instance().removeAllTextures();
-        director.setFrameSize(engine::Size(640, 1136));
-        director.setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
-        director.setContentScaleFactor(1.0f);
-        director.setTargetPlatform(engine::TargetPlatform::Android);
-        kSizeDevice = engine::Size(640, 1136);
-        kMiniGameSizeDevice = engine::Size(640, 1136);
+        bridge = gametest::openWorld({engine::Size(640, 1136), 1.0f, root / "package", root / "writable"});
 
-        engine::FileUtils::instance().setPackageRoot((root / "package").string());
-        engine::FileUtils::instance().setWritablePath((root / "writable").string() + "/");
-        engine::SettingsStore::instance().setFilePath((root / "writable" / "settings.txt").string());
-        engine::SettingsStore::instance().reload();
-        engine::NotificationCenter::instance().reset();
-
-        auto desktop = std::make_unique<engine::DesktopJavaBridge>();
-        desktop->setRecording(true);
-        bridge = desktop.get();
-        engine::setJavaBridge(std::move(desktop));
-
-        scene = engine::Scene::create();
-        director.runWithScene(scene);
-        director.step(kFrame);
+        scene = gametest::runEmptyScene();
     }
 
     void TearDown() override {
-        engine::Director::instance().reset();
-        engine::MainThreadQueue::instance().clear();
-        engine::TextureCache::instance().removeAllTextures();
-        engine::NotificationCenter::instance().reset();
-        engine::setJavaBridge(nullptr);
+        gametest::closeWorld();
         bridge = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        gametest::removeTempDir(root);
     }
 
     // A picture of w x h pixels in the package (sub-folders made as needed).
     void addPicture(const std::string& name, int w, int h, uint32_t rgba = 0xff8040ff) {
-        std::filesystem::path path = root / "package" / name;
-        std::filesystem::create_directories(path.parent_path());
-        ASSERT_TRUE(engine::Image(w, h, rgba).savePng(path.string())) << name;
+        gametest::addPicture(root / "package", name, w, h, rgba);
     }
     // A file that is not a picture at all under a picture's name.
     void addBrokenPicture(const std::string& name) {
         std::ofstream(root / "package" / name) << "this is not a png";
     }
 
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine::Director::instance().step(kFrame);
-    }
+    void step(int frames = 1) { gametest::stepFrames(frames); }
 
     // Host methods called so far, by name, in order.
-    std::vector<std::string> hostMethods() const {
-        std::vector<std::string> names;
-        for (const auto& call : bridge->recordedCalls()) names.push_back(call.method);
-        return names;
-    }
+    std::vector<std::string> hostMethods() const { return gametest::hostMethods(*bridge); }
 
     // A tap at design point p (view y runs down from the top of the 1136-high frame).
-    static engine::TouchInput at(int id, float x, float y) {
-        return engine::TouchInput{id, engine::Vec2(x, 1136 - y)};
-    }
-    static void tap(float x, float y, int id = 1) {
-        auto& dispatcher = engine::EventDispatcher::instance();
-        dispatcher.dispatchTouchesBegan({at(id, x, y)});
-        dispatcher.dispatchTouchesEnded({at(id, x, y)});
-    }
+    static engine::TouchInput at(int id, float x, float y) { return gametest::touchAt(id, x, y, 1136); }
+    static void tap(float x, float y, int id = 1) { gametest::tap(x, y, 1136, id); }
 
     std::filesystem::path root;
     engine::DesktopJavaBridge* bridge = nullptr;
     engine::Scene* scene = nullptr;
+};
+
+// A full-window layer below the layer under test that counts the touches reaching it.
+class BehindLayer : public engine::Layer {
+public:
+    ENGINE_CREATE_FUNC(BehindLayer)
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        setTouchEnabled(true);
+        return true;
+    }
+    bool onTouchBegan(engine::Touch*, engine::Event*) override {
+        ++touches;
+        return true;
+    }
+    int touches = 0;
 };
 
 }  // namespace gameuitest

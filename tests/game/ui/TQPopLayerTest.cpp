@@ -15,24 +15,9 @@
 
 namespace {
 
+using gameuitest::BehindLayer;
 using gameuitest::GameUiTest;
 using TQUI::TQPopLayer;
-
-// A full-window layer below the pop layer that counts the touches reaching it.
-class BehindLayer : public engine::Layer {
-public:
-    ENGINE_CREATE_FUNC(BehindLayer)
-    bool init() override {
-        if (!engine::Layer::init()) return false;
-        setTouchEnabled(true);
-        return true;
-    }
-    bool onTouchBegan(engine::Touch*, engine::Event*) override {
-        ++touches;
-        return true;
-    }
-    int touches = 0;
-};
 
 class Receiver : public engine::Ref {
 public:

@@ -7,6 +7,8 @@
 #   [EXPECT_TEXT file|text]  the file (relative to WORK) must hold the text
 # In the script, @DATA@ stands for the data folder (with a trailing slash), so a script can
 # name the files the game writes there.
+include(${CMAKE_CURRENT_LIST_DIR}/../RunScriptCommon.cmake)
+
 if(NOT DEFINED CLOCK)
   set(CLOCK 1700000000)
 endif()
@@ -48,32 +50,9 @@ file(READ ${SCRIPT} script)
 string(REPLACE "@DATA@" "${data}" script "${script}")
 file(WRITE ${WORK}/${name} "${script}")
 
-execute_process(
+morvane_run_script(WRITER "the run"
   COMMAND ${RUNNER} --entry ${ENTRY} --headless --frame ${FRAME} --seed ${SEED} --clock ${CLOCK}
-          --script ${WORK}/${name} --data ${WORK}/data --assets ${ASSETS}
-  WORKING_DIRECTORY ${WORK}
-  RESULT_VARIABLE status
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err)
-message("${out}")
-message("${err}")
-if(NOT status STREQUAL "${EXPECT_STATUS}")
-  message(FATAL_ERROR "the runner exited with ${status}, expected ${EXPECT_STATUS}")
-endif()
-if(DEFINED EXPECT_MESSAGE)
-  string(FIND "${err}" "${EXPECT_MESSAGE}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the runner's errors do not contain \"${EXPECT_MESSAGE}\"")
-  endif()
-endif()
-if(DEFINED EXPECT_FILES)
-  string(REPLACE "," ";" files "${EXPECT_FILES}")
-  foreach(f IN LISTS files)
-    if(NOT EXISTS ${WORK}/${f})
-      message(FATAL_ERROR "the run did not write ${f}")
-    endif()
-  endforeach()
-endif()
+          --script ${WORK}/${name} --data ${WORK}/data --assets ${ASSETS})
 if(DEFINED EXPECT_TEXT)
   if(NOT EXPECT_TEXT MATCHES "^([^|]+)[|](.*)$")
     message(FATAL_ERROR "EXPECT_TEXT wants file|text")
