@@ -23,13 +23,6 @@ bool NativeCalls::has(const std::string& name) const {
     return functions_.count(name) != 0;
 }
 
-std::vector<std::string> NativeCalls::names() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::string> result;
-    for (const auto& entry : functions_) result.push_back(entry.first);
-    return result;
-}
-
 std::string NativeCalls::call(const std::string& name, const std::vector<std::string>& args) const {
     Function function;
     {

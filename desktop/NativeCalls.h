@@ -23,7 +23,6 @@ public:
     void add(const std::string& name, Function function);
     void remove(const std::string& name);
     bool has(const std::string& name) const;
-    std::vector<std::string> names() const;
     // "" on success; an unknown name or a refusal answers the reason.
     std::string call(const std::string& name, const std::vector<std::string>& args) const;
     void clear();

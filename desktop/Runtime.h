@@ -45,7 +45,6 @@ public:
     HostStandIn* host() override { return host_.get(); }
 
     void stepFrame(float dt);
-    bool isInBackground() const { return background_; }
     // The director ended the run, or --quit-after-frames frames were stepped.
     bool shouldQuit() const;
     engine::SdlWindowContext* window() const { return window_; }

@@ -164,7 +164,8 @@ void HostStandIn::advance(double seconds) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (double& left : videosPlaying_) left -= seconds;
-        // Half a frame of slack: a one-second video ends on frame 60 despite float sums.
+        // A hair of slack, far below a frame: a one-second video ends on frame 60 even when
+        // the summed frame times fall just short of a second.
         finished = int(std::erase_if(videosPlaying_, [](double left) { return left <= 1e-6; }));
     }
     for (int i = 0; i < finished; ++i) {

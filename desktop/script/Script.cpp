@@ -39,6 +39,10 @@ constexpr Grammar kGrammar[] = {
     {"expect-host-call", CommandKind::ExpectHostCall, "w*", "expect-host-call METHOD ARGS..."},
 };
 
+// A day of frames still fits the frame counter; anything longer is surely a typo, and
+// would otherwise overflow into a wait that does not wait.
+constexpr float kMaxDurationSeconds = 86400;
+
 bool parseNumber(const std::string& word, float* value) {
     if (word.empty()) return false;
     errno = 0;
@@ -74,6 +78,10 @@ bool parseArguments(const Grammar& grammar, const std::vector<std::string>& word
                 }
                 if (pattern[i] == 'd' && value < 0) {
                     *error = "a duration cannot be negative: " + word;
+                    return false;
+                }
+                if (pattern[i] == 'd' && value > kMaxDurationSeconds) {
+                    *error = "a duration cannot exceed a day (86400 s): " + word;
                     return false;
                 }
                 command->numbers.push_back(value);

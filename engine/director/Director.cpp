@@ -105,11 +105,14 @@ struct Director::Impl {
         RefPtr<Scene> incoming = next;
         next = nullptr;
 
-        // Everything leaving finishes exit and cleanup before anything enters.
+        // Everything leaving finishes exit and cleanup before anything enters. Their exits may
+        // edit the stack again; scenes dropped by them wait in `dropped` for the next switch.
+        std::vector<RefPtr<Scene>> leaving;
+        leaving.swap(dropped);
         if (old && old != incoming) leave(old.get(), !onStack(old.get()));
-        for (const RefPtr<Scene>& scene : dropped)
+        for (const RefPtr<Scene>& scene : leaving)
             if (scene != old && scene != incoming && !onStack(scene.get())) leave(scene.get(), true);
-        dropped.clear();
+        leaving.clear();
         pausedAtDrop.clear();
 
         running = incoming;
@@ -129,20 +132,22 @@ struct Director::Impl {
     void purge() {
         purgePending = false;
         switchPending = false;
+        // Copies: a scene's exit may edit the stack while the scenes are being left.
+        std::vector<RefPtr<Scene>> leaving;
+        if (running) leaving.push_back(running);
+        leaving.insert(leaving.end(), stack.rbegin(), stack.rend());
+        leaving.insert(leaving.end(), dropped.begin(), dropped.end());
+        if (next) leaving.push_back(next);
         std::unordered_set<Scene*> done;
-        auto finish = [&done](Scene* scene) {
-            if (!scene || !done.insert(scene).second) return;
-            leave(scene, true);
-        };
-        finish(running.get());
-        for (auto it = stack.rbegin(); it != stack.rend(); ++it) finish(it->get());
-        for (const RefPtr<Scene>& scene : dropped) finish(scene.get());
-        if (next) finish(next.get());
+        for (const RefPtr<Scene>& scene : leaving)
+            if (done.insert(scene.get()).second) leave(scene.get(), true);
+        // Scenes pushed by those exits never entered; the run is over for them too.
         stack.clear();
         dropped.clear();
         pausedAtDrop.clear();
         next = nullptr;
         running = nullptr;
+        switchPending = false;
     }
 };
 

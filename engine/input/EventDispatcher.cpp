@@ -97,6 +97,8 @@ void EventDispatcher::detach(EventListener* listener) {
             std::erase(it->second, listener);
             if (it->second.empty()) listenersByNode_.erase(it);
         }
+        // The node may be on its way out; a listener kept elsewhere must not name it.
+        listener->node_ = nullptr;
     }
     // Last: this may release the final reference to the listener.
     auto it = std::find_if(listeners_.begin(), listeners_.end(),

@@ -21,7 +21,7 @@ public:
     bool isRegistered() const { return registered_; }
     // Paused with its node (the node left the stage or was paused explicitly).
     bool isPaused() const { return paused_; }
-    // The node for scene-graph priority; null for fixed-priority listeners.
+    // The node for scene-graph priority; null for fixed-priority listeners and once removed.
     Node* getAssociatedNode() const { return node_; }
     int getFixedPriority() const { return fixedPriority_; }
     // True when the callbacks that dispatch needs are set.

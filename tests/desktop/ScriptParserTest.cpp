@@ -99,6 +99,8 @@ TEST(ScriptParser, ReportsEachBadLineWithItsNumber) {
         {"wait nan", "is not a number"},
         {"tap 1", "expects 2 arguments"},
         {"drag 1 2 3 4 -0.5", "cannot be negative"},
+        {"wait 1e30", "cannot exceed a day"},
+        {"drag-node tag=1 tag=2 90000", "cannot exceed a day"},
         {"tap-node sprite", "not key=value"},
         {"tap-node colour=red", "unknown selector key \"colour\""},
         {"expect-node tag=x", "is not an integer"},

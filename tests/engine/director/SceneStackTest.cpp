@@ -2,6 +2,10 @@
 // stopping dropped ones at once, the overlay root and the frame order.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "engine/director/Director.h"
 #include "engine/scheduler/MainThreadQueue.h"
 #include "tests/engine/director/SceneRecorder.h"
@@ -20,6 +24,30 @@ public:
     bool init(Lines* out) { out_ = out; return initWithDuration(10); }
     void update(float) override { out_->push_back("action"); }
     Lines* out_ = nullptr;
+};
+
+// A recording scene that runs game code when it is cleaned up, as a scene tearing down its
+// own follow-up might.
+class HookedScene : public RecordingScene {
+public:
+    ENGINE_CREATE_FUNC(HookedScene)
+    using RecordingScene::init;
+    std::function<void()> onCleanup;
+    void cleanup() override {
+        RecordingScene::cleanup();
+        if (auto hook = std::exchange(onCleanup, nullptr)) hook();
+    }
+};
+
+// A recording scene that notes its destruction.
+class MortalScene : public RecordingScene {
+public:
+    ENGINE_CREATE_FUNC(MortalScene)
+    using RecordingScene::init;
+    ~MortalScene() override {
+        if (diary) diary->push_back("destroyed");
+    }
+    Lines* diary = nullptr;
 };
 
 class SceneStackTest : public ::testing::Test {
@@ -283,6 +311,75 @@ TEST_F(SceneStackTest, ResetCleansUpAndRestoresDefaults) {
     EXPECT_EQ(static_cast<int>(director.getTargetPlatform()), 3);
     EXPECT_EQ(director.getCurrentLanguage(), "en");
     EXPECT_TRUE(director.isAnimating());
+}
+
+// Many requests from one callback outgrow any list the director keeps of scenes in flight.
+constexpr int kChainLength = 40;
+
+TEST_F(SceneStackTest, SwitchesRequestedWhileDroppedScenesAreCleanedUpWaitForTheNextStep) {
+    RefPtr<Scene> a = make("A");
+    stack({a});
+    RefPtr<HookedScene> b = HookedScene::create("B", &log);
+    std::vector<RefPtr<Scene>> chain;
+    b->onCleanup = [&] {
+        for (int i = 0; i < kChainLength; ++i) {
+            chain.emplace_back(make("N" + std::to_string(i)));
+            director.replaceScene(chain.back());
+        }
+    };
+    RefPtr<Scene> x = make("X");
+    RefPtr<Scene> c = make("C");
+    // B and X are dropped before they are ever shown.
+    director.replaceScene(b);
+    director.replaceScene(x);
+    director.replaceScene(c);
+    director.step(kFrame);
+    EXPECT_EQ(log, (Lines{"A.exit", "A.cleanup", "B.cleanup", "X.cleanup", "C.enter", "C.didFinish"}));
+    EXPECT_EQ(director.getRunningScene(), c.get());
+
+    log.clear();
+    director.step(kFrame);
+    Lines expected{"C.exit", "C.cleanup"};
+    for (int i = 0; i + 1 < kChainLength; ++i) expected.push_back("N" + std::to_string(i) + ".cleanup");
+    const std::string last = "N" + std::to_string(kChainLength - 1);
+    expected.push_back(last + ".enter");
+    expected.push_back(last + ".didFinish");
+    EXPECT_EQ(log, expected) << "every scene dropped by the callback is cleaned up at the next switch";
+    EXPECT_EQ(director.getRunningScene(), chain.back().get());
+    EXPECT_EQ(director.getSceneStackSize(), 1u);
+}
+
+TEST_F(SceneStackTest, EndSurvivesScenesThatEditTheStackWhileTheyAreCleanedUp) {
+    RefPtr<HookedScene> a = HookedScene::create("A", &log);
+    RefPtr<Scene> b = make("B");
+    stack({a, b});
+    a->onCleanup = [&] {
+        for (int i = 0; i < kChainLength; ++i) director.pushScene(make("P" + std::to_string(i)));
+    };
+    director.end();
+    EXPECT_EQ(log, (Lines{"B.exit", "B.cleanup", "A.cleanup"}));
+    EXPECT_TRUE(director.isEnded());
+    EXPECT_EQ(director.getRunningScene(), nullptr);
+    EXPECT_EQ(director.getSceneStackSize(), 0u) << "the run is over: nothing pushed meanwhile stays";
+    log.clear();
+    director.step(kFrame);
+    EXPECT_EQ(log, Lines{});
+    EXPECT_EQ(director.getRunningScene(), nullptr);
+}
+
+TEST_F(SceneStackTest, ALeftSceneNothingHoldsIsDestroyedBeforeTheNewSceneEnters) {
+    {
+        MortalScene* a = MortalScene::create("A", &log);
+        a->diary = &log;
+        director.runWithScene(a);
+        director.step(kFrame);
+    }
+    RefPtr<HookedScene> b = HookedScene::create("B", &log);
+    director.replaceScene(b);
+    director.replaceScene(make("C"));  // drops B unseen, so the switch has scenes to clean up
+    log.clear();
+    director.step(kFrame);
+    EXPECT_EQ(log, (Lines{"A.exit", "A.cleanup", "B.cleanup", "destroyed", "C.enter", "C.didFinish"}));
 }
 
 }  // namespace

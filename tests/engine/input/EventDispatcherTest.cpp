@@ -327,6 +327,7 @@ TEST_F(EventDispatcherTest, DestroyingTheNodeRemovesItsListeners) {
     }
     EXPECT_EQ(dispatcher().getListenerCount(), before);
     EXPECT_FALSE(kept->isRegistered());
+    EXPECT_EQ(kept->getAssociatedNode(), nullptr) << "a listener kept elsewhere must not name a freed node";
     down(1);
     EXPECT_EQ(log, Lines{});
 }
