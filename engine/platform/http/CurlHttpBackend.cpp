@@ -70,15 +70,17 @@ CurlHttpBackend::CurlHttpBackend(Options options) : options_(std::move(options))
 HttpResult CurlHttpBackend::perform(const HttpTransfer& transfer, std::stop_token stop) {
     if (!ensureCurlInitialised()) return failure("libcurl could not be initialised");
 
+    // Declared before the handles so they outlive the handles' cleanup, which may still
+    // write to them for a cancelled transfer.
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    BodySink sink;
+    sink.cap = transfer.maxBodySize;
+
     Handles handles;
     handles.easy = curl_easy_init();
     handles.multi = curl_multi_init();
     if (!handles.easy || !handles.multi) return failure("libcurl could not create a handle");
     CURL* easy = handles.easy;
-
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    BodySink sink;
-    sink.cap = transfer.maxBodySize;
 
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
