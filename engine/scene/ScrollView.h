@@ -71,7 +71,7 @@ public:
     // Moves the content back between the limits (animated or at once) if it is outside.
     void relocateContainer(bool animated);
     // A drag may pull the content a fifth of the view past each limit. The insets follow the
-    // container's size at every use; owners used to refresh them may still call updateInset.
+    // container's size at every use; updateInset is kept for owners that call it.
     void updateInset();
     Vec2 minInset() const;
     Vec2 maxInset() const;

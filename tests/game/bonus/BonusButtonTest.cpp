@@ -209,7 +209,7 @@ TEST_F(BonusButtonTest, EnteringAgainBuildsNoSecondFace) {
     EXPECT_TRUE(item->isRefreshScheduled());
 }
 
-// The enable switch used to move the badge and the label before they existed.
+// The enable switch may run before the badge and the label exist.
 TEST_F(BonusButtonTest, TheEnableSwitchWorksBeforeTheFaceExists) {
     KWBonusMenuItem* item = makeButton();
     RefPtr<KWBonusMenuItem> kept = keep(item);

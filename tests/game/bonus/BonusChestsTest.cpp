@@ -83,7 +83,7 @@ TEST_F(BonusChestsTest, ThreeDisabledChestsSlideInThenWaitForATap) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(chest(layer, i)->isEnabled());
 }
 
-// The bonus used to be counted at the tap but paid 1.1 s later: an app closed in between lost it.
+// A bonus counted at the tap but paid 1.1 s later would be lost by an app closed in between.
 TEST_F(BonusChestsTest, TheTapWritesCoinsCountAndTimeTogetherAndAnnouncesTheCoinsWhenTheChestOpens) {
     setInt("My_Coins", 50);
     setInt("TORVALE_CURRENT_BONUS_TIMES", 1);  // the second bonus is always 300

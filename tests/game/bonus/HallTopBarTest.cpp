@@ -373,8 +373,8 @@ TEST_F(HallTopBarTest, TheReadyBonusButtonOpensTheChestsAndTheirCoinsShowWhenThe
     EXPECT_EQ(v.coinsLabel->getText(), "320");
 }
 
-// The bonus button used to stay live during the walk-out: the chests could be torn down
-// with the hall before they paid.
+// A bonus button live during the walk-out would let the chests be torn down with the hall
+// before they paid.
 TEST_F(HallTopBarTest, OnceEnterIsTappedTheBonusButtonIsIgnored) {
     setInt("TORVALE_CURRENT_BONUS_TIMES", 1);
     setDouble("TORVALE_BONUS_PRE_SAVE_TIME", kStartTime - 90000);

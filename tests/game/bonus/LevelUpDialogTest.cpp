@@ -163,8 +163,8 @@ TEST_F(LevelUpDialogTest, ALevelUpFromThreeReachesTheLastLevel) {
     EXPECT_TRUE(showsPicture(dialog->getBannerLevelLabel()->getGlyphs()[0].get(), "ui_djt_4.png"));
 }
 
-// The dialog used to pay from the balances it read when it opened, so coins a finished
-// video credited meanwhile were overwritten.
+// Paying from balances read when the dialog opened would overwrite coins a finished video
+// credited meanwhile.
 TEST_F(LevelUpDialogTest, ThePaymentReadsTheBalancesAtTheTap) {
     store(1, 100, 5);
     UI_LevelUpDialog* dialog = open();

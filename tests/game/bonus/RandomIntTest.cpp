@@ -91,9 +91,9 @@ TEST(CreateRandomInt, ReversedBoundsAreSwapped) {
     for (const auto& [value, count] : seen) EXPECT_EQ(count, 10) << value;
 }
 
-// Ranges whose b + 1 is 0 or overflows, and ranges below zero, used to divide by zero or
-// to loop for ever; now each maps the source straight onto the whole range.
-TEST(CreateRandomInt, RangesThatUsedToBreakStayInsideTheirBounds) {
+// Ranges whose b + 1 is 0 or overflows, and ranges below zero, are where a naive draw divides
+// by zero or loops for ever; each must map the source onto the whole range.
+TEST(CreateRandomInt, EdgeRangesStayInsideTheirBounds) {
     struct Case {
         int a, b;
     };
