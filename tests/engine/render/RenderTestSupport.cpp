@@ -13,20 +13,22 @@ namespace enginetest {
 using namespace engine;
 
 Renderer* sharedRenderer() {
-    static std::unique_ptr<HeadlessGLContext> context;
-    static std::unique_ptr<Renderer> renderer;
+    // Never destroyed: at exit the GL driver's own clean-up may already have run, and
+    // tearing a context down after it is a race with its worker threads.
+    static HeadlessGLContext* context = nullptr;
+    static Renderer* renderer = nullptr;
     static bool tried = false;
     if (!tried) {
         tried = true;
-        context = HeadlessGLContext::create(kFrameSize, kFrameSize);
+        context = HeadlessGLContext::create(kFrameSize, kFrameSize).release();
         if (context) {
-            renderer = std::make_unique<Renderer>();
-            if (!renderer->init()) renderer.reset();
+            auto made = std::make_unique<Renderer>();
+            if (made->init()) renderer = made.release();
         }
     }
     if (context) context->makeCurrent();
     if (!renderer) ADD_FAILURE() << "no headless GL ES 2 context: EGL surfaceless must work here";
-    return renderer.get();
+    return renderer;
 }
 
 Image drawFrame(const std::function<void(Renderer&)>& submit) {
