@@ -1,0 +1,124 @@
+// Icon downloads of the cross-promotion entries: one request per address and process, the
+// body checked to be a picture and written atomically under a safe file name.
+#include "game/app/CustomCBImageDownload.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/HttpClient.h"
+
+namespace {
+
+bool endsWithNoCase(const std::string& text, const std::string& tail) {
+    if (text.size() < tail.size()) return false;
+    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                      [](char lowerTail, char c) {
+                          return std::tolower(static_cast<unsigned char>(c)) == lowerTail;
+                      });
+}
+
+bool isPlainPictureName(const std::string& name) {
+    if (name.empty() || name.size() > CustomCBImageDownload::kMaxPlainNameLength || name[0] == '.')
+        return false;
+    for (char c : name) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+        if (!plain) return false;
+    }
+    for (const char* ending : {".png", ".jpg", ".jpeg", ".webp", ".gif"})
+        if (endsWithNoCase(name, ending) && name.size() > std::string(ending).size()) return true;
+    return false;
+}
+
+uint64_t fnv1a64(const std::string& text) {
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool startsWith(const std::vector<char>& body, const char* magic, size_t length, size_t offset = 0) {
+    return body.size() >= offset + length && std::equal(magic, magic + length, body.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+// The host decodes the icon as a picture; anything else is not stored.
+bool looksLikePicture(const std::vector<char>& body) {
+    return startsWith(body, "\x89PNG\r\n\x1a\n", 8) || startsWith(body, "\xFF\xD8\xFF", 3) ||
+           startsWith(body, "GIF8", 4) || (startsWith(body, "RIFF", 4) && startsWith(body, "WEBP", 4, 8));
+}
+
+bool isWebAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
+CustomCBImageDownload* CustomCBImageDownload::getInstance() {
+    static CustomCBImageDownload* instance = new CustomCBImageDownload();
+    return instance;
+}
+
+std::string CustomCBImageDownload::getImageNameOfUrl(const std::string& url) {
+    const size_t slash = url.rfind('/');
+    const std::string segment = slash == std::string::npos ? url : url.substr(slash + 1);
+    if (segment.empty()) return std::string();
+    if (isPlainPictureName(segment)) return segment;
+    return engine::format("ccbicon_%016llx", static_cast<unsigned long long>(fnv1a64(segment)));
+}
+
+void CustomCBImageDownload::downloadImage(const std::string& url) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!downloadingURLs.insert(url).second) return;
+    }
+    if (!isWebAddress(url)) {
+        // Kept in the set, so the refusal is logged once per address.
+        engine::logWarning("CustomCBImageDownload: icon address is not http(s); not requested");
+        return;
+    }
+    auto* request = new engine::HttpRequest();
+    request->setUrl(url);
+    request->setMaxBodySize(kMaxIconBytes);
+    request->setResponseCallback(this, &CustomCBImageDownload::imageDownloadCallback);
+    ++inFlight_;
+    engine::HttpClient::getInstance()->send(request);
+    request->release();
+}
+
+void CustomCBImageDownload::imageDownloadCallback(engine::HttpClient*, engine::HttpResponse* response) {
+    --inFlight_;
+    // A failed download stays in the set: it is not asked for again while the app runs.
+    if (!response || !response->isSucceed() || response->getResponseCode() != 200) return;
+    const std::string url = response->getHttpRequest() ? response->getHttpRequest()->getUrl() : "";
+    const std::vector<char>& body = response->getResponseData();
+    if (!body.empty() && !looksLikePicture(body)) {
+        engine::logWarning("CustomCBImageDownload: icon body of %zu bytes is not a picture; not stored",
+                           body.size());
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (downloadingURLs.erase(url) == 0) return;
+    }
+    if (body.empty()) return;  // asked for again at the next lookup
+    const std::string path = engine::FileUtils::instance().getWritablePath() + getImageNameOfUrl(url);
+    const std::vector<uint8_t> bytes(body.begin(), body.end());
+    engine::FileUtils::instance().writeDataToFile(bytes, path);
+}
+
+bool CustomCBImageDownload::isDownloading(const std::string& url) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return downloadingURLs.count(url) != 0;
+}
+
+void CustomCBImageDownload::resetForTesting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    downloadingURLs.clear();
+    inFlight_ = 0;
+}
