@@ -9,6 +9,8 @@
 #include "engine/services/AudioEngine.h"
 #include "game/app/AppGlobals.h"
 #include "game/app/QXFacades.h"
+#include "game/dialogs/UI_DialogFrame.h"
+#include "game/dialogs/UI_LevelTipDialog.h"
 #include "game/hall/KM_HallScene.h"
 #include "game/operations/eye_face/KM_EyeOperationReadyScene.h"
 #include "game/operations/eye_face/KM_FacialSurgeryScene.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kDoorCount = 4;
 constexpr float kStartDelay = 0.6f;
+constexpr int kLevelTipZOrder = 150;
 
 // Tip and title pictures of doors 1 to 4.
 const char* const kTipPictures[kDoorCount] = {"ui_tsjm_2.png", "ui_tsjm_4.png", "ui_tsjm_6.png",
@@ -154,7 +157,8 @@ void KM_SelectLevelTipLayer::goBack(Ref*) {
 }
 
 void KM_SelectLevelTipLayer::showAlert() {
-    logDebug("tip scene: the level tip dialog is not built yet");
+    if (!dialogLayer) return;
+    UI_DialogFrame::open(dialogLayer, UI_LevelTipDialog::create(), kLevelTipZOrder);
 }
 
 Scene* KM_SelectLevelTipLayer::firstSceneOfDoor(int door) {
