@@ -4,12 +4,12 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Sprite.h"
 #include "game/ui/KWTouchableSpriteDelegate.h"
 
 namespace engine {
 class Event;
-class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
 
