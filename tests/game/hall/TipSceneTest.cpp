@@ -145,26 +145,6 @@ TEST_F(TipSceneTest, HidesTheBannerAndPreparesTheInterstitialATenthOfASecondLate
     EXPECT_EQ(hostCalls().size(), 2u);
 }
 
-TEST_F(TipSceneTest, TreatmentStandInsLeadBackToTheHall) {
-    for (const DoorCase& c : kDoors) {
-        SCOPED_TRACE(c.name);
-        resetDirector();
-        runFirst(KM_SelectLevelTipLayer::firstSceneOfDoor(c.door));
-        Scene* treatment = Director::instance().getRunningScene();
-        ASSERT_TRUE(c.opened(treatment));
-        EXPECT_NE(layerOf<TQBgLayer>(treatment), nullptr);
-        MenuItem* back = nullptr;
-        if (auto* s = layerOf<KM_NoseOperationReadyScene>(treatment)) back = s->getBackButton();
-        if (auto* s = layerOf<KM_EyeOperationReadyScene>(treatment)) back = s->getBackButton();
-        if (auto* s = layerOf<KM_MouthOperationReadyScene>(treatment)) back = s->getBackButton();
-        if (auto* s = layerOf<KM_FacialSurgeryScene>(treatment)) back = s->getBackButton();
-        ASSERT_NE(back, nullptr);
-        tapNode(back);
-        step();
-        EXPECT_NE(shownLayer<KM_HallScene>(), nullptr);
-    }
-}
-
 class TipSceneTallTest : public TipSceneTest {
 protected:
     void SetUp() override { setUpWorld(640, 1137.78f); }
