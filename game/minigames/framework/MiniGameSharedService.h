@@ -15,6 +15,25 @@ extern bool isMiniGamePractice;
 extern int targetScore;
 // Outcome of the last unlock-mode game: 0 nothing, 1 quit, 2 stage won, 50 tool won.
 extern int miniGameUnlockState;
+// Practice targets by game id - 1.
+extern int target[9];
+// Player level each game asks for, by game id - 1 (read by nobody).
+extern int needLevel[9];
+// Gems won by the last practice game, handed from the result overlay to the next menu.
+extern int getCoin;
+// The score at or above which a game pays the full reward, by game id - 1.
+extern const float MinigameFullCoinScores[8];
+
+// Mini-game geometry is written in half-size units: 2 * v.
+float dynamicValue(float v);
+
+// createRandomInt for the games: uniform in [a, b]; a negative a draws from [0, b].
+int miniGameRandomInt(int a, int b);
+
+// The reward of `score` in game `gameId` (1 to 8): the full reward above the game's full
+// score, else (int)(score * (max / full)) in single precision. 0 for a negative score and for
+// an unknown id (logged).
+int miniGameCoinsForScore(int gameId, int score);
 
 class MiniGameSharedService : public engine::Ref {
 public:

@@ -55,7 +55,8 @@ TEST_F(StartSceneTest, MiniGameButtonPushesTheMenuAndClosingItReturnsToTheTitle)
     bridge->clearRecordedCalls();
     tapNode(title->getMiniItem());
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"sub_button.mp3"});
-    EXPECT_EQ(hostCalls(), (std::vector<std::string>{"logFlurryEvent(MiniGamesFromStart)",
+    // The menu, built first, hides the banner.
+    EXPECT_EQ(hostCalls(), (std::vector<std::string>{"showAD(false)", "logFlurryEvent(MiniGamesFromStart)",
                                                      "logFlurryTimedEvent(MiniGames)"}));
     step();
     EXPECT_EQ(Director::instance().getSceneStackSize(), 2u);
@@ -64,7 +65,7 @@ TEST_F(StartSceneTest, MiniGameButtonPushesTheMenuAndClosingItReturnsToTheTitle)
     EXPECT_FALSE(title->isRunning());
 
     menu->closeMainPage(nullptr);
-    step();
+    step(40);  // the menu leaves 0.6 s after the close
     EXPECT_EQ(Director::instance().getSceneStackSize(), 1u);
     EXPECT_EQ(shownLayer<KM_StartScene>(), title);
     EXPECT_TRUE(title->isRunning());

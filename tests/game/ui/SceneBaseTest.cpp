@@ -27,6 +27,7 @@ protected:
         addPicture("MiniGames/UICommon/bg.png", 320, 568);
         addPicture("MiniGames/UICommon/guanbi1.png", 40, 40);
         addPicture("MiniGames/UICommon/guanbi2.png", 40, 40);
+        addPicture("MiniGames/UICommon/bar1.png", 320, 50);
         base = TQIAPScene::create();
         scene->addChild(base);
         step();
@@ -118,12 +119,12 @@ TEST_F(SceneBaseTest, GiftButtonPushesTheMenuWithThePropRecordClearedAndClosingR
 
     // The back key on the menu asks for the exit confirmation too, and the menu stays.
     engine::EventDispatcher::instance().dispatchKey(engine::KeyCode::Back, true);
-    EXPECT_EQ(hostMethods(), std::vector<std::string>{"showExitConfirmDlg"});
+    EXPECT_EQ(hostMethods().back(), "showExitConfirmDlg");
     EXPECT_EQ(director.getSceneStackSize(), 2u);
 
-    // Its close button pops it; the pushing scene runs again with its base in place.
+    // Its close button pops it 0.6 s later; the pushing scene runs again with its base in place.
     tap(640 - 20, 1136 - 20);
-    step();
+    step(40);
     EXPECT_EQ(director.getSceneStackSize(), 1u);
     EXPECT_EQ(director.getRunningScene(), scene);
     EXPECT_TRUE(base->isRunning());

@@ -1,0 +1,13 @@
+// One cell of the find differences grid: an empty sprite holding the cell's picture, which
+// carries the cell's position.
+#pragma once
+
+#include "engine/scene/Sprite.h"
+
+class Picture : public engine::Sprite {
+public:
+    ENGINE_CREATE_FUNC(Picture)
+    Picture() = default;
+
+    engine::Sprite* cellSprite = nullptr;  // child of the cell
+};
