@@ -12,7 +12,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/minigames/framework/MiniGameMainPage.h"
+#include "game/minigames/framework/MiniGameReminder.h"
 #include "game/minigames/framework/MiniGameSharedService.h"
 #include "game/ui/TQPopLayer.h"
 
@@ -86,18 +86,10 @@ void UI_UnlockTipBoard::showBoardAtOnce(Sprite* board) {
 }
 
 void UI_UnlockTipBoard::pushUnlockMiniGame() {
-    const int gameId = globle_GameId;
-    const bool practice = isMiniGamePractice;
-    const int target = targetScore;
-    // The mini-game menu stands in for the instruction screen until that exists; the prop
-    // record is kept, as unlock mode has nothing to do with it.
-    Scene* screen = MiniGameMainPage::scene(gameId, true);
-    // The menu switches to practice mode when it is built; the unlock's mode and target stay.
-    globle_GameId = gameId;
-    isMiniGamePractice = practice;
-    targetScore = target;
+    // The instruction screen reads the game and the unlock mode from the mini-game globals.
+    Scene* screen = MiniGameReminder::scene(globle_GameId);
     if (!screen) {
-        logWarning("UI_UnlockTipBoard: the screen of mini-game %d could not be built", gameId);
+        logWarning("UI_UnlockTipBoard: the screen of mini-game %d could not be built", globle_GameId);
         return;
     }
     Director::instance().pushScene(screen);
