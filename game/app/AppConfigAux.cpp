@@ -8,11 +8,11 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Format.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/scheduler/Scheduler.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
-#include "game/app/ConfigJson.h"
 #include "game/app/GameSettingsKeys.h"
 
 namespace {
@@ -47,8 +47,8 @@ bool isPlainVersionName(const std::string& version) {
 }
 
 // A document usable at all: parses, and its root is not null.
-bool parseDocument(const std::string& text, ConfigJson& root) {
-    return !text.empty() && ConfigJson::parse(text, root) && !root.isNull();
+bool parseDocument(const std::string& text, engine::Json& root) {
+    return !text.empty() && engine::Json::parse(text, root) && !root.isNull();
 }
 
 template <class Callback>
@@ -212,17 +212,17 @@ std::string AppConfigAux::getResponseResult(engine::HttpClient* client, engine::
 }
 
 bool AppConfigAux::parseAppConfig(const std::string& text, AppConfigData& data) const {
-    ConfigJson root;
+    engine::Json root;
     if (!parseDocument(text, root)) return false;
-    const ConfigJson* ads = root.findMember("ads");
+    const engine::Json* ads = root.findMember("ads");
     if (!ads || !ads->isObject()) return false;
 
     auto readBool = [ads](const char* name, bool& field) {
-        const ConfigJson* value = ads->findMember(name);
+        const engine::Json* value = ads->findMember(name);
         if (value && value->isBool()) field = value->getBool();
     };
     auto readNumber = [ads](const char* name, float& field) {
-        const ConfigJson* value = ads->findMember(name);
+        const engine::Json* value = ads->findMember(name);
         if (value && value->isNumber()) field = static_cast<float>(value->getDouble());
     };
     readBool("stickee", data.stickee);
@@ -232,9 +232,9 @@ bool AppConfigAux::parseAppConfig(const std::string& text, AppConfigData& data) 
     readBool("ratingPage", data.ratingPage);
     readNumber("showCBRateMiniGame", data.showCBRateMiniGame);
     readNumber("showCBRateGame", data.showCBRateGame);
-    if (const ConfigJson* value = ads->findMember("HBannerShowTime"); value && value->isInt())
+    if (const engine::Json* value = ads->findMember("HBannerShowTime"); value && value->isInt())
         data.HBannerShowTime = static_cast<float>(value->getInt());
-    if (const ConfigJson* value = ads->findMember("ccbVersion"); value && value->isString()) {
+    if (const engine::Json* value = ads->findMember("ccbVersion"); value && value->isString()) {
         if (isPlainVersionName(value->getString()))
             data.ccbVersion = value->getString();
         else
@@ -245,17 +245,17 @@ bool AppConfigAux::parseAppConfig(const std::string& text, AppConfigData& data) 
 }
 
 bool AppConfigAux::parseCustomCBConfig(const std::string& text, std::vector<CustomCBData>& list) const {
-    ConfigJson root;
+    engine::Json root;
     if (!parseDocument(text, root) || !root.isArray()) return false;
     std::vector<CustomCBData> entries;
-    for (const ConfigJson& element : root.getArray()) {
+    for (const engine::Json& element : root.getArray()) {
         CustomCBData entry;
         auto readInt = [&element](const char* name, int& field) {
-            const ConfigJson* value = element.findMember(name);
+            const engine::Json* value = element.findMember(name);
             if (value && value->isInt()) field = value->getInt();
         };
         auto readText = [&element](const char* name, std::string& field) {
-            const ConfigJson* value = element.findMember(name);
+            const engine::Json* value = element.findMember(name);
             if (value && value->isString()) field = value->getString();
         };
         readInt("id", entry.id);
@@ -347,14 +347,14 @@ void AppConfigAux::webAppConfigVersionCallback(engine::HttpClient* client, engin
     VersionCallback callback =
         takeCallback(versionCallbacks, response ? response->getHttpRequest() : nullptr);
     const std::string text = getResponseResult(client, response);
-    ConfigJson root;
+    engine::Json root;
     if (!parseDocument(text, root)) {
         if (!text.empty()) engine::logWarning("AppConfigAux: version document is not JSON; ignored");
         engine::Scheduler::instance().schedule(schedule_selector(AppConfigAux::doRefreshConfig), this, 0.0f,
                                                0, kVersionRetryDelay, false);
         return;
     }
-    const ConfigJson* ver = root.findMember("ver");
+    const engine::Json* ver = root.findMember("ver");
     if (!ver || !ver->isString()) return;
     if (callback) callback(ver->getString());
 }

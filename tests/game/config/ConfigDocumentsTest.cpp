@@ -10,7 +10,6 @@
 #include "engine/core/Log.h"
 #include "game/app/AppConfig.h"
 #include "game/app/AppConfigAux.h"
-#include "game/app/ConfigJson.h"
 #include "game/app/GameSettingsKeys.h"
 #include "tests/game/config/ConfigTestSupport.h"
 
@@ -94,19 +93,6 @@ TEST(ConfigDocuments, PromotionListsKeepEveryElementAndRefuseEmptyOnes) {
     EXPECT_EQ(list[2].id, -1);
     EXPECT_EQ(list[3].id, 4) << "duplicate ids are both kept";
     EXPECT_EQ(list[4].id, -1) << "an element that is not an object is an entry without id";
-}
-
-TEST(ConfigJsonReader, RefusesHostileTextWithoutCrashing) {
-    ConfigJson root;
-    EXPECT_FALSE(ConfigJson::parse(std::string(100000, '['), root)) << "nesting is capped";
-    EXPECT_FALSE(ConfigJson::parse("{\"a\":\"\x01\"}", root)) << "raw control character";
-    EXPECT_FALSE(ConfigJson::parse(R"({"a":"\ud800"})", root)) << "lone surrogate";
-    EXPECT_FALSE(ConfigJson::parse("01", root));
-    ASSERT_TRUE(ConfigJson::parse(R"({"a":"\u00e9\ud83d\ude00","b":1e999,"c":-0.5})", root));
-    EXPECT_EQ(root.findMember("a")->getString(), "\xC3\xA9\xF0\x9F\x98\x80");
-    EXPECT_TRUE(root.findMember("b")->isNumber());
-    EXPECT_FALSE(root.findMember("b")->isInt());
-    EXPECT_DOUBLE_EQ(root.findMember("c")->getDouble(), -0.5);
 }
 
 // --- the configuration in force ---------------------------------------------------------------

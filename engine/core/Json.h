@@ -1,23 +1,28 @@
-// A small strict JSON reader for the remote configuration documents: whole-text parse into a
-// value tree, member lookup, type tests and typed reads.
+// A small strict JSON reader for documents from outside (configuration, skeleton data):
+// whole-text parse into a value tree, member lookup, type tests and typed reads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-class ConfigJson {
+namespace engine {
+
+class Json {
 public:
     enum class Type { Null, Bool, Number, String, Array, Object };
 
     // Nesting deeper than this is refused, so a hostile document cannot exhaust the stack.
     static constexpr int kMaxDepth = 64;
+    // Longer texts are refused before parsing.
+    static constexpr size_t kMaxTextBytes = 16u << 20;
 
     // Parses the whole text (one value, optional white space around it). False on any
-    // syntax error, trailing text or excessive nesting; `out` is then null.
-    static bool parse(std::string_view text, ConfigJson& out);
+    // syntax error, trailing text, excessive nesting or length; `out` is then null.
+    static bool parse(std::string_view text, Json& out);
 
     Type type() const { return type_; }
     bool isNull() const { return type_ == Type::Null; }
@@ -33,13 +38,15 @@ public:
     double getDouble() const { return number_; }
     int getInt() const { return static_cast<int>(integer_); }
     const std::string& getString() const { return string_; }
-    const std::vector<ConfigJson>& getArray() const { return elements_; }
+    const std::vector<Json>& getArray() const { return elements_; }
+    // An object's members in document order (empty for other types).
+    const std::vector<std::pair<std::string, Json>>& getMembers() const { return members_; }
 
     // The first member called `name` of an object; null when missing or not an object.
-    const ConfigJson* findMember(std::string_view name) const;
+    const Json* findMember(std::string_view name) const;
 
 private:
-    friend class ConfigJsonParser;
+    friend class JsonParser;
 
     Type type_ = Type::Null;
     bool bool_ = false;
@@ -47,6 +54,8 @@ private:
     bool integral_ = false;  // written as an integer that fits int64
     int64_t integer_ = 0;
     std::string string_;
-    std::vector<ConfigJson> elements_;
-    std::vector<std::pair<std::string, ConfigJson>> members_;
+    std::vector<Json> elements_;
+    std::vector<std::pair<std::string, Json>> members_;
 };
+
+}  // namespace engine

@@ -1,15 +1,17 @@
-// Recursive-descent reader of RFC 8259 JSON for the configuration documents.
-#include "game/app/ConfigJson.h"
+// Recursive-descent reader of RFC 8259 JSON.
+#include "engine/core/Json.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-class ConfigJsonParser {
-public:
-    explicit ConfigJsonParser(std::string_view text) : text_(text) {}
+namespace engine {
 
-    bool parseDocument(ConfigJson& out) {
+class JsonParser {
+public:
+    explicit JsonParser(std::string_view text) : text_(text) {}
+
+    bool parseDocument(Json& out) {
         skipSpace();
         if (!parseValue(out, 0)) return false;
         skipSpace();
@@ -32,27 +34,27 @@ private:
         return true;
     }
 
-    bool parseValue(ConfigJson& out, int depth) {
-        if (depth > ConfigJson::kMaxDepth) return false;
+    bool parseValue(Json& out, int depth) {
+        if (depth > Json::kMaxDepth) return false;
         switch (peek()) {
             case '{': return parseObject(out, depth);
             case '[': return parseArray(out, depth);
-            case '"': out.type_ = ConfigJson::Type::String; return parseString(out.string_);
+            case '"': out.type_ = Json::Type::String; return parseString(out.string_);
             case 't':
-                out.type_ = ConfigJson::Type::Bool;
+                out.type_ = Json::Type::Bool;
                 out.bool_ = true;
                 return literal("true");
             case 'f':
-                out.type_ = ConfigJson::Type::Bool;
+                out.type_ = Json::Type::Bool;
                 out.bool_ = false;
                 return literal("false");
-            case 'n': out.type_ = ConfigJson::Type::Null; return literal("null");
+            case 'n': out.type_ = Json::Type::Null; return literal("null");
             default: return parseNumber(out);
         }
     }
 
-    bool parseObject(ConfigJson& out, int depth) {
-        out.type_ = ConfigJson::Type::Object;
+    bool parseObject(Json& out, int depth) {
+        out.type_ = Json::Type::Object;
         ++pos_;
         skipSpace();
         if (peek() == '}') {
@@ -67,7 +69,7 @@ private:
             if (peek() != ':') return false;
             ++pos_;
             skipSpace();
-            ConfigJson value;
+            Json value;
             if (!parseValue(value, depth + 1)) return false;
             out.members_.emplace_back(std::move(name), std::move(value));
             skipSpace();
@@ -81,8 +83,8 @@ private:
         }
     }
 
-    bool parseArray(ConfigJson& out, int depth) {
-        out.type_ = ConfigJson::Type::Array;
+    bool parseArray(Json& out, int depth) {
+        out.type_ = Json::Type::Array;
         ++pos_;
         skipSpace();
         if (peek() == ']') {
@@ -91,7 +93,7 @@ private:
         }
         for (;;) {
             skipSpace();
-            ConfigJson value;
+            Json value;
             if (!parseValue(value, depth + 1)) return false;
             out.elements_.push_back(std::move(value));
             skipSpace();
@@ -177,7 +179,7 @@ private:
         }
     }
 
-    bool parseNumber(ConfigJson& out) {
+    bool parseNumber(Json& out) {
         const size_t start = pos_;
         bool integral = true;
         if (peek() == '-') ++pos_;
@@ -203,7 +205,7 @@ private:
         }
         const char* first = text_.data() + start;
         const char* last = text_.data() + pos_;
-        out.type_ = ConfigJson::Type::Number;
+        out.type_ = Json::Type::Number;
         double value = 0.0;
         const auto parsed = std::from_chars(first, last, value);
         // Out-of-range magnitudes still read as a number (infinity or zero), as JSON allows.
@@ -228,24 +230,26 @@ private:
     size_t pos_ = 0;
 };
 
-bool ConfigJson::parse(std::string_view text, ConfigJson& out) {
-    ConfigJson parsed;
-    if (!ConfigJsonParser(text).parseDocument(parsed)) {
-        out = ConfigJson();
+bool Json::parse(std::string_view text, Json& out) {
+    Json parsed;
+    if (text.size() > kMaxTextBytes || !JsonParser(text).parseDocument(parsed)) {
+        out = Json();
         return false;
     }
     out = std::move(parsed);
     return true;
 }
 
-bool ConfigJson::isInt() const {
+bool Json::isInt() const {
     return type_ == Type::Number && integral_ && integer_ >= std::numeric_limits<int32_t>::min() &&
            integer_ <= std::numeric_limits<int32_t>::max();
 }
 
-const ConfigJson* ConfigJson::findMember(std::string_view name) const {
+const Json* Json::findMember(std::string_view name) const {
     if (type_ != Type::Object) return nullptr;
     for (const auto& member : members_)
         if (member.first == name) return &member.second;
     return nullptr;
 }
+
+}  // namespace engine
