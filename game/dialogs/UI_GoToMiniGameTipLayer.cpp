@@ -99,10 +99,7 @@ void UI_GoToMiniGameTipLayer::onEnter() {
 void UI_GoToMiniGameTipLayer::onExit() { TQIAPScene::onExit(); }
 
 bool UI_GoToMiniGameTipLayer::onTouchBegan(Touch*, Event*) {
-    if (!bgShown) {
-        bgShown = true;
-        UI_UnlockTipBoard::showBoardAtOnce(board);
-    }
+    UI_UnlockTipBoard::showBoardOnFirstTouch(bgShown, board);
     return true;
 }
 
@@ -115,9 +112,7 @@ bool UI_GoToMiniGameTipLayer::bMiniGameLevelUnlocked(int a, int b) {
 }
 
 void UI_GoToMiniGameTipLayer::clickUnLockStageByVideoCallback(Ref*) {
-    QXAD::showRewardedVideo();
-    QXAD::logFlurryTimedEvent(QXAnalyticsEvents::RewardedVideo);
-    QXAD::logFlurryEvent(QXAnalyticsEvents::RewardedVideoToUnlockTools);
+    UI_UnlockTipBoard::startRewardedVideo();
     videoStarted = true;
 }
 

@@ -89,10 +89,7 @@ void UI_GoToUnlockToolTipLayer::onEnter() {
 void UI_GoToUnlockToolTipLayer::onExit() { TQIAPScene::onExit(); }
 
 bool UI_GoToUnlockToolTipLayer::onTouchBegan(Touch*, Event*) {
-    if (!bgShown) {
-        bgShown = true;
-        UI_UnlockTipBoard::showBoardAtOnce(board);
-    }
+    UI_UnlockTipBoard::showBoardOnFirstTouch(bgShown, board);
     return true;
 }
 
@@ -101,9 +98,7 @@ void UI_GoToUnlockToolTipLayer::onTouchEnded(Touch*, Event*) {}
 void UI_GoToUnlockToolTipLayer::onTouchCancelled(Touch*, Event*) {}
 
 void UI_GoToUnlockToolTipLayer::clickUnLockToolOneTimeByPlayVideoCallback(Ref*) {
-    QXAD::showRewardedVideo();
-    QXAD::logFlurryTimedEvent(QXAnalyticsEvents::RewardedVideo);
-    QXAD::logFlurryEvent(QXAnalyticsEvents::RewardedVideoToUnlockTools);
+    UI_UnlockTipBoard::startRewardedVideo();
 }
 
 void UI_GoToUnlockToolTipLayer::clickUnLockToolOneTimeByMiniGamesCallback(Ref*) {

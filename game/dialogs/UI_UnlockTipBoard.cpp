@@ -4,16 +4,16 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/QXFacades.h"
 #include "game/minigames/framework/MiniGameReminder.h"
 #include "game/minigames/framework/MiniGameSharedService.h"
+#include "game/ui/PopLayerModal.h"
 #include "game/ui/TQPopLayer.h"
 
 using namespace engine;
@@ -69,20 +69,25 @@ bool UI_UnlockTipBoard::build(const Size& design, const UI_UnlockTipBoardParams&
 }
 
 void UI_UnlockTipBoard::registerTouchListener(Layer* tip) {
-    auto* listener = EventListenerTouchOneByOne::create();
-    if (!tip || !listener) return;
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [tip](Touch* touch, Event* event) { return tip->onTouchBegan(touch, event); };
-    listener->onTouchMoved = [tip](Touch* touch, Event* event) { tip->onTouchMoved(touch, event); };
-    listener->onTouchEnded = [tip](Touch* touch, Event* event) { tip->onTouchEnded(touch, event); };
-    listener->onTouchCancelled = [tip](Touch* touch, Event* event) { tip->onTouchCancelled(touch, event); };
-    EventDispatcher::instance().addEventListenerWithSceneGraphPriority(listener, tip);
+    PopLayerModal::registerTouchListener(tip, false);
 }
 
 void UI_UnlockTipBoard::showBoardAtOnce(Sprite* board) {
     if (!board) return;
     board->stopAllActions();
     board->runAction(ScaleTo::create(0.1f, 1.0f));
+}
+
+void UI_UnlockTipBoard::showBoardOnFirstTouch(bool& bgShown, Sprite* board) {
+    if (bgShown) return;
+    bgShown = true;
+    showBoardAtOnce(board);
+}
+
+void UI_UnlockTipBoard::startRewardedVideo() {
+    QXAD::showRewardedVideo();
+    QXAD::logFlurryTimedEvent(QXAnalyticsEvents::RewardedVideo);
+    QXAD::logFlurryEvent(QXAnalyticsEvents::RewardedVideoToUnlockTools);
 }
 
 void UI_UnlockTipBoard::pushUnlockMiniGame() {

@@ -52,6 +52,11 @@ struct UI_UnlockTipBoard {
 
     // The board's entry is cut short: it stands at full size 0.1 s later.
     static void showBoardAtOnce(engine::Sprite* board);
+    // The first touch down (while `bgShown` is still false) shows the board at once.
+    static void showBoardOnFirstTouch(bool& bgShown, engine::Sprite* board);
+
+    // The video way: the host shows a rewarded video, and the analytics hear of it.
+    static void startRewardedVideo();
 
     // Pushes the instruction screen of the mini-game named by the mini-game globals, which
     // the caller has set for unlock mode, over the running scene.

@@ -4,8 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
@@ -13,18 +11,6 @@
 #include "game/ui/TQUtilities.h"
 
 namespace TQUI {
-
-namespace {
-
-// True when the node and every ancestor up to the root are visible.
-bool isVisibleBranch(const engine::Node* node) {
-    for (; node; node = node->getParent()) {
-        if (!node->isVisible()) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 TQPopLayer* TQPopLayer::create() {
     auto* layer = new (std::nothrow) TQPopLayer();
@@ -98,18 +84,7 @@ TQPopLayer* TQPopLayer::create(const char* backgroundPicture, engine::Scene* sce
 }
 
 void TQPopLayer::registerModalListener() {
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    if (!listener) return;
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { onTouchMoved(touch, event); };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
-    listener->onTouchCancelled = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchCancelled(touch, event);
-    };
-    engine::EventDispatcher::instance().addEventListenerWithSceneGraphPriority(listener, this);
+    PopLayerModal::registerTouchListener(this, true);
 }
 
 bool TQPopLayer::initWithChildren(engine::Node* first, const std::vector<engine::Node*>& rest) {
@@ -199,7 +174,7 @@ void TQPopLayer::onExit() {
 
 bool TQPopLayer::onTouchBegan(engine::Touch*, engine::Event*) {
     engine::logDebug("TQPopLayer: touch began");
-    if (!isVisibleBranch(this)) return false;
+    if (!PopLayerModal::isVisibleBranch(this)) return false;
     if (isSelfDismiss) removeFromParent();
     return true;
 }

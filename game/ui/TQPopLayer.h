@@ -3,13 +3,13 @@
 // removes it.
 #pragma once
 
-#include <type_traits>
 #include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "game/ui/PopLayerModal.h"
 
 namespace engine {
 class Event;
@@ -42,19 +42,7 @@ public:
     // listener, so it blocks nothing.
     template <class... Nodes>
     static TQPopLayer* create(engine::Node* first, Nodes... rest) {
-        std::vector<engine::Node*> others;
-        bool ended = false;
-        auto add = [&](auto node) {
-            if constexpr (std::is_null_pointer_v<decltype(node)>) {
-                ended = true;
-            } else {
-                if (!node) ended = true;
-                if (!ended) others.push_back(node);
-            }
-        };
-        (add(rest), ...);
-        (void)add;
-        return createWithChildren(first, others);
+        return createWithChildren(first, PopLayerModal::nodesUpToNull(rest...));
     }
     // The titled form (any argument may be null): background picture (into `scene` when
     // given, scaled to cover the window, else into the layer), title bar at the top left,

@@ -3,8 +3,6 @@
 #include "game/minigames/framework/MiniGamePopLayer.h"
 
 #include "engine/director/Director.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
@@ -12,18 +10,6 @@
 #include "game/minigames/framework/MiniGameUtil.h"
 
 namespace MINIGAMEUI {
-
-namespace {
-
-// True when the node and every ancestor up to the root are visible.
-bool isVisibleBranch(const engine::Node* node) {
-    for (; node; node = node->getParent()) {
-        if (!node->isVisible()) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 MiniGamePopLayer* MiniGamePopLayer::create() {
     auto* layer = new (std::nothrow) MiniGamePopLayer();
@@ -97,18 +83,7 @@ MiniGamePopLayer* MiniGamePopLayer::create(const char* background, engine::Scene
 }
 
 void MiniGamePopLayer::registerModalListener() {
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    if (!listener) return;
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { onTouchMoved(touch, event); };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
-    listener->onTouchCancelled = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchCancelled(touch, event);
-    };
-    engine::EventDispatcher::instance().addEventListenerWithSceneGraphPriority(listener, this);
+    PopLayerModal::registerTouchListener(this, true);
 }
 
 bool MiniGamePopLayer::initWithChildren(engine::Node* first, const std::vector<engine::Node*>& rest) {
@@ -191,7 +166,7 @@ void MiniGamePopLayer::onExit() {
 }
 
 bool MiniGamePopLayer::onTouchBegan(engine::Touch*, engine::Event*) {
-    if (!isVisibleBranch(this)) return false;
+    if (!PopLayerModal::isVisibleBranch(this)) return false;
     if (isSelfDismiss) removeFromParentAndCleanup(true);
     hasBeenTouched = true;
     return true;

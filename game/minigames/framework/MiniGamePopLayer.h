@@ -10,6 +10,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "game/ui/PopLayerModal.h"
 
 namespace engine {
 class Event;
@@ -42,19 +43,7 @@ public:
     template <class... Nodes>
         requires(std::is_convertible_v<Nodes, engine::Node*> && ...)
     static MiniGamePopLayer* create(engine::Node* first, Nodes... rest) {
-        std::vector<engine::Node*> others;
-        bool ended = false;
-        auto add = [&](auto node) {
-            if constexpr (std::is_null_pointer_v<decltype(node)>) {
-                ended = true;
-            } else {
-                if (!node) ended = true;
-                if (!ended) others.push_back(node);
-            }
-        };
-        (add(rest), ...);
-        (void)add;
-        return createWithChildren(first, others);
+        return createWithChildren(first, PopLayerModal::nodesUpToNull(rest...));
     }
     // The decorated modal form (any picture may be null): background picture (onto `scene`
     // when given, scaled to cover the window, else onto the layer), title bar at the top

@@ -9,11 +9,11 @@
 #include "game/minigames/games/birdfly/BirdFlyElement.h"
 #include "game/minigames/games/birdfly/BirdFlyGameLayer.h"
 #include "game/minigames/games/birdfly/MiniGameBirdFlyScene.h"
-#include "tests/game/mggames1/MgGamesTestSupport.h"
+#include "tests/game/support/MiniGameTestSupport.h"
 
 namespace {
 
-class BirdFlyTest : public mggamestest::MgGamesTest {
+class BirdFlyTest : public minigametest::MgGamesTest {
 protected:
     void SetUp() override {
         MgGamesTest::SetUp();

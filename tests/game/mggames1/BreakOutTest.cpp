@@ -10,11 +10,11 @@
 #include "game/minigames/framework/MiniGameResultLayer.h"
 #include "game/minigames/games/breakout/BreakOutActors.h"
 #include "game/minigames/games/breakout/MiniGameBreakOutScene.h"
-#include "tests/game/mggames1/MgGamesTestSupport.h"
+#include "tests/game/support/MiniGameTestSupport.h"
 
 namespace {
 
-class BreakOutTest : public mggamestest::MgGamesTest {
+class BreakOutTest : public minigametest::MgGamesTest {
 protected:
     void SetUp() override {
         MgGamesTest::SetUp();

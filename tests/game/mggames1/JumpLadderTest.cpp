@@ -6,11 +6,11 @@
 #include "game/minigames/framework/MiniGameResult.h"
 #include "game/minigames/games/jumpladder/LadderProp.h"
 #include "game/minigames/games/jumpladder/MiniGameJumpLadderScene.h"
-#include "tests/game/mggames1/MgGamesTestSupport.h"
+#include "tests/game/support/MiniGameTestSupport.h"
 
 namespace {
 
-class JumpLadderTest : public mggamestest::MgGamesTest {
+class JumpLadderTest : public minigametest::MgGamesTest {
 protected:
     // A running game past its count-down.
     void startGame() {

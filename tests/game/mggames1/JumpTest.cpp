@@ -11,11 +11,11 @@
 #include "game/minigames/games/jump/JumpGameLayer.h"
 #include "game/minigames/games/jump/Jumper.h"
 #include "game/minigames/games/jump/MiniGameJumpScene.h"
-#include "tests/game/mggames1/MgGamesTestSupport.h"
+#include "tests/game/support/MiniGameTestSupport.h"
 
 namespace {
 
-class JumpTest : public mggamestest::MgGamesTest {
+class JumpTest : public minigametest::MgGamesTest {
 protected:
     void SetUp() override {
         MgGamesTest::SetUp();

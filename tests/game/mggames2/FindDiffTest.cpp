@@ -5,9 +5,9 @@
 #include "game/minigames/games/finddiff/Picture.h"
 #include "game/minigames/framework/MiniGameGameOver.h"
 #include "game/minigames/framework/MiniGameResult.h"
-#include "tests/game/mggames2/MgGames2TestSupport.h"
+#include "tests/game/support/MiniGameTestSupport.h"
 
-using mggames2test::MgGames2Test;
+using minigametest::MgGames2Test;
 
 class FindDiffTest : public MgGames2Test {
 protected:

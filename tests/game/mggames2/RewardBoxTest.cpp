@@ -5,9 +5,9 @@
 #include "engine/services/SettingsStore.h"
 #include "game/minigames/framework/MiniGamePropInfo.h"
 #include "game/minigames/games/rewardbox/MiniGameBoxScene.h"
-#include "tests/game/mggames2/MgGames2TestSupport.h"
+#include "tests/game/support/MiniGameTestSupport.h"
 
-using mggames2test::MgGames2Test;
+using minigametest::MgGames2Test;
 
 class RewardBoxTest : public MgGames2Test {
 protected:

@@ -4,9 +4,9 @@
 #include "game/minigames/games/sorting/SortActor.h"
 #include "game/minigames/framework/MiniGameGameOver.h"
 #include "game/minigames/framework/MiniGameResult.h"
-#include "tests/game/mggames2/MgGames2TestSupport.h"
+#include "tests/game/support/MiniGameTestSupport.h"
 
-using mggames2test::MgGames2Test;
+using minigametest::MgGames2Test;
 
 class SortingTest : public MgGames2Test {
 protected:

@@ -3,14 +3,13 @@
 #include <array>
 
 #include "game/minigames/framework/MiniGameGameOver.h"
-#include "game/minigames/games/whack/MiniGameEndFlow.h"
+#include "game/minigames/framework/MiniGameResult.h"
+#include "game/minigames/framework/MiniGameSharedService.h"
 #include "game/minigames/games/whack/MiniGameWhackBooLayer.h"
 #include "game/minigames/games/whack/MiniGameWhackItem.h"
-#include "game/minigames/framework/MiniGameGameOver.h"
-#include "game/minigames/framework/MiniGameResult.h"
-#include "tests/game/mggames2/MgGames2TestSupport.h"
+#include "tests/game/support/MiniGameTestSupport.h"
 
-using mggames2test::MgGames2Test;
+using minigametest::MgGames2Test;
 
 namespace {
 
@@ -176,5 +175,5 @@ TEST_F(WhackTest, PlayEndsWhenTheClockShowsZeroAndKeepsTheBestScore) {
     game->ToResult();
     EXPECT_EQ(storedInt(MiniGameWhackBooLayer::kHighScoreKey), 4000);
     EXPECT_EQ(game->highScore, 4000);
-    EXPECT_EQ(MiniGameEndFlow::coinsFor(MiniGameWhackBooLayer::kRewardGameId, 4000), 10);
+    EXPECT_EQ(miniGameCoinsForScore(MiniGameWhackBooLayer::kRewardGameId, 4000), 10);
 }

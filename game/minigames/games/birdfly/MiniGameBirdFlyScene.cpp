@@ -10,30 +10,22 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/SettingsStore.h"
 #include "game/app/AppGlobals.h"
-#include "game/minigames/framework/MiniGameBgLayer.h"
 #include "game/minigames/framework/MiniGameCommomBgLayer.h"
 #include "game/minigames/framework/MiniGameUtil.h"
 #include "game/minigames/games/birdfly/Bird.h"
 #include "game/minigames/games/birdfly/BirdFlyElement.h"
 #include "game/minigames/games/birdfly/BirdFlyGameLayer.h"
-#include "game/minigames/games/jumpladder/MiniGameFlow.h"
+#include "game/minigames/framework/MiniGameFlow.h"
+#include "game/minigames/framework/MiniGameSharedService.h"
 #include "game/ui/KW_BonusLayer.h"
 
 using namespace engine;
 
 Scene* MiniGameBirdFlyScene::scene() {
-    Scene* scene = Scene::create();
-    if (!scene) return nullptr;
-    if (MiniGameBgLayer* background = MiniGameBgLayer::layerWithFile(MiniGameUtil::getBirdFlyPath("beijing.png").c_str()))
-        scene->addChild(background, -2);
     MiniGameBirdFlyScene* game = create();
-    if (!game) {
-        logError("MiniGameBirdFlyScene: the game layer could not be made");
-        return nullptr;
-    }
-    game->hudLayer = MiniGameCommomBgLayer::creatUILayer(true, 20);
-    if (game->hudLayer) scene->addChild(game->hudLayer, 3);
-    scene->addChild(game, 0);
+    Scene* scene = MiniGameFlow::sceneWithGame(game, "MiniGameBirdFlyScene", MiniGameUtil::getBirdFlyPath("beijing.png").c_str(), -2, 0);
+    if (!scene) return nullptr;
+    game->hudLayer = MiniGameFlow::addHud(scene, true, 20);
     game->initTapLayer();
     return scene;
 }
@@ -132,4 +124,4 @@ void MiniGameBirdFlyScene::ChangeStateToResult() {
     gameState = 2;
 }
 
-void MiniGameBirdFlyScene::ToResult() { MiniGameFlow::finishGame(kHighScoreKey, score, highScore, false); }
+void MiniGameBirdFlyScene::ToResult() { MiniGameFlow::finishGame(kHighScoreKey, score, highScore, globle_GameId); }

@@ -11,13 +11,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/SettingsStore.h"
 #include "game/app/AppGlobals.h"
-#include "game/minigames/framework/MiniGameBgLayer.h"
 #include "game/minigames/framework/MiniGameCommomBgLayer.h"
 #include "game/minigames/framework/MiniGameSharedService.h"
 #include "game/minigames/framework/MiniGameUtil.h"
 #include "game/minigames/games/breakout/BreakOutActors.h"
 #include "game/minigames/games/breakout/BreakOutLayouts.h"
-#include "game/minigames/games/jumpladder/MiniGameFlow.h"
+#include "game/minigames/framework/MiniGameFlow.h"
 #include "game/ui/KW_BonusLayer.h"
 
 using namespace engine;
@@ -41,18 +40,10 @@ Size pictureSize(const std::string& name) {
 }  // namespace
 
 Scene* MiniGameBreakOutScene::scene() {
-    Scene* scene = Scene::create();
-    if (!scene) return nullptr;
-    if (MiniGameBgLayer* background = MiniGameBgLayer::layerWithFile(breakOutPicture("bj.png").c_str()))
-        scene->addChild(background, -2);
     MiniGameBreakOutScene* game = create();
-    if (!game) {
-        logError("MiniGameBreakOutScene: the game layer could not be made");
-        return nullptr;
-    }
-    game->hudLayer = MiniGameCommomBgLayer::creatUILayer(false, 60);
-    if (game->hudLayer) scene->addChild(game->hudLayer, 3);
-    scene->addChild(game, 0);
+    Scene* scene = MiniGameFlow::sceneWithGame(game, "MiniGameBreakOutScene", breakOutPicture("bj.png").c_str(), -2, 0);
+    if (!scene) return nullptr;
+    game->hudLayer = MiniGameFlow::addHud(scene, false, 60);
     return scene;
 }
 
@@ -229,4 +220,4 @@ void MiniGameBreakOutScene::onTouchMoved(Touch* touch, Event*) {
 void MiniGameBreakOutScene::onTouchEnded(Touch*, Event*) {}
 void MiniGameBreakOutScene::onTouchCancelled(Touch*, Event*) {}
 
-void MiniGameBreakOutScene::ToResult() { MiniGameFlow::finishGame(kHighScoreKey, score, highScore, false); }
+void MiniGameBreakOutScene::ToResult() { MiniGameFlow::finishGame(kHighScoreKey, score, highScore, globle_GameId); }

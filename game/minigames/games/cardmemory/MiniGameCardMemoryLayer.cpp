@@ -8,15 +8,12 @@
 #include "engine/services/SettingsStore.h"
 #include "game/app/AppGlobals.h"
 #include "game/app/QXAD.h"
-#include "game/minigames/framework/MiniGameBgLayer.h"
 #include "game/minigames/framework/MiniGameCommomBgLayer.h"
-#include "game/minigames/framework/MiniGameCountDownLayer.h"
-#include "game/minigames/framework/MiniGameGameOver.h"
 #include "game/minigames/framework/MiniGamePurchasePopLayer.h"
 #include "game/minigames/framework/MiniGameSharedService.h"
 #include "game/minigames/framework/MiniGameUtil.h"
 #include "game/minigames/games/cardmemory/MiniGameCardItem.h"
-#include "game/minigames/games/whack/MiniGameEndFlow.h"
+#include "game/minigames/framework/MiniGameFlow.h"
 
 using namespace engine;
 
@@ -28,18 +25,10 @@ int r() { return engine::randomInt(); }
 }  // namespace
 
 Scene* MiniGameCardMemoryLayer::scene() {
-    Scene* scene = Scene::create();
-    if (!scene) return nullptr;
-    if (MiniGameBgLayer* background = MiniGameBgLayer::layerWithFile("MiniGames/UICommon/gamebg.png"))
-        scene->addChild(background, 0);
     MiniGameCardMemoryLayer* game = create();
-    if (!game) {
-        logError("MiniGameCardMemoryLayer: the game layer could not be made");
-        return nullptr;
-    }
-    scene->addChild(game, 1);
-    game->hudLayer = MiniGameCommomBgLayer::creatUILayer(false, 0);
-    if (game->hudLayer) scene->addChild(game->hudLayer, 3);
+    Scene* scene = MiniGameFlow::sceneWithGame(game, "MiniGameCardMemoryLayer", MiniGameFlow::kGameBackground, 0, 1);
+    if (!scene) return nullptr;
+    game->hudLayer = MiniGameFlow::addHud(scene, false, 0);
     game->initCountDownLayer();
     return scene;
 }
@@ -139,12 +128,7 @@ void MiniGameCardMemoryLayer::initCardInfo(MiniGameCardItem* card) {
 }
 
 void MiniGameCardMemoryLayer::initCountDownLayer() {
-    Node* overlay = getParent() ? MiniGameCountDownLayer::scene(this) : nullptr;
-    if (overlay) {
-        getParent()->addChild(overlay, 10);
-    } else {
-        logError("MiniGameCardMemoryLayer: the count-down could not be shown");
-    }
+    MiniGameFlow::addCountDown(getParent(), this);
     gameState = -1;
 }
 
@@ -185,11 +169,7 @@ void MiniGameCardMemoryLayer::update(float) {
     for (auto& card : cardItems) faceUp += card->cardState == MiniGameCardItem::kFaceUp;
     if (hudLayer) hudLayer->getScoreAndTimer(0, score);
     if (score <= 0 || faceUp == kCardCount) {
-        if (Node* popUp = getParent() ? MiniGameGameOver::scene(this) : nullptr) {
-            getParent()->addChild(popUp, 10);
-        } else {
-            logError("MiniGameCardMemoryLayer: the game-over pop-up could not be shown");
-        }
+        MiniGameFlow::addGameOver(getParent(), this);
         gameState = 1;
     }
 }
@@ -204,5 +184,5 @@ int MiniGameCardMemoryLayer::coinsForScore(float full, int value) {
 
 void MiniGameCardMemoryLayer::ToResult() {
     const int coins = coinsForScore(MinigameFullCoinScores[kRewardGameId - 1], score);
-    MiniGameEndFlow::finishGame(kHighScoreKey, score, highScore, coins);
+    MiniGameFlow::showResult(kHighScoreKey, score, highScore, coins);
 }

@@ -16,14 +16,12 @@
 #include "engine/services/SettingsStore.h"
 #include "game/app/AppGlobals.h"
 #include "game/minigames/framework/MiniGameCommomBgLayer.h"
-#include "game/minigames/framework/MiniGameCountDownLayer.h"
-#include "game/minigames/framework/MiniGameGameOver.h"
 #include "game/minigames/framework/MiniGameSharedService.h"
 #include "game/minigames/framework/MiniGameUtil.h"
 #include "game/minigames/games/fishing/BubbleTag.h"
 #include "game/minigames/games/fishing/FishTag.h"
 #include "game/minigames/games/fishing/ShellTag.h"
-#include "game/minigames/games/whack/MiniGameEndFlow.h"
+#include "game/minigames/framework/MiniGameFlow.h"
 #include "game/ui/KW_BonusLayer.h"
 
 using namespace engine;
@@ -37,16 +35,10 @@ int rand(int a, int b) { return createRandomInt(a, b); }
 }  // namespace
 
 Scene* MiniGameFishingScene::scene() {
-    Scene* scene = Scene::create();
-    if (!scene) return nullptr;
     MiniGameFishingScene* game = create();
-    if (!game) {
-        logError("MiniGameFishingScene: the game layer could not be made");
-        return nullptr;
-    }
-    game->hudLayer = MiniGameCommomBgLayer::creatUILayer(true, 45);
-    if (game->hudLayer) scene->addChild(game->hudLayer, 3);
-    scene->addChild(game, 0);
+    Scene* scene = MiniGameFlow::sceneWithGame(game, "MiniGameFishingScene", nullptr, 0, 0);
+    if (!scene) return nullptr;
+    game->hudLayer = MiniGameFlow::addHud(scene, true, 45);
     game->initCountDownLayer();
     return scene;
 }
@@ -118,12 +110,7 @@ bool MiniGameFishingScene::init() {
 }
 
 void MiniGameFishingScene::initCountDownLayer() {
-    Node* overlay = getParent() ? MiniGameCountDownLayer::scene(this) : nullptr;
-    if (overlay) {
-        getParent()->addChild(overlay, 10);
-    } else {
-        logError("MiniGameFishingScene: the count-down could not be shown");
-    }
+    MiniGameFlow::addCountDown(getParent(), this);
     gameState = -1;
 }
 
@@ -171,11 +158,7 @@ void MiniGameFishingScene::GameTimeUpdate() {
     const int seconds = static_cast<int>((static_cast<float>(timeLimitFrames) - static_cast<float>(frameCount)) / 60.0f);
     if (hudLayer) hudLayer->getScoreAndTimer(seconds, score);
     if (frameCount == timeLimitFrames) {
-        if (Node* popUp = getParent() ? MiniGameGameOver::scene(this) : nullptr) {
-            getParent()->addChild(popUp, 10);
-        } else {
-            logError("MiniGameFishingScene: the game-over pop-up could not be shown");
-        }
+        MiniGameFlow::addGameOver(getParent(), this);
         gameState = 1;
     }
 }
@@ -335,5 +318,5 @@ void MiniGameFishingScene::stopSoundLagan() {
 }
 
 void MiniGameFishingScene::ToResult() {
-    MiniGameEndFlow::finishGame(kHighScoreKey, score, highScore, MiniGameEndFlow::coinsFor(kRewardGameId, score));
+    MiniGameFlow::finishGame(kHighScoreKey, score, highScore, kRewardGameId);
 }

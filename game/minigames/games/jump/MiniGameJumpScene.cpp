@@ -12,21 +12,16 @@
 #include "game/minigames/framework/MiniGameUtil.h"
 #include "game/minigames/games/jump/JumpGameLayer.h"
 #include "game/minigames/games/jump/Jumper.h"
-#include "game/minigames/games/jumpladder/MiniGameFlow.h"
+#include "game/minigames/framework/MiniGameFlow.h"
+#include "game/minigames/framework/MiniGameSharedService.h"
 
 using namespace engine;
 
 Scene* MiniGameJumpScene::scene() {
-    Scene* scene = Scene::create();
-    if (!scene) return nullptr;
     MiniGameJumpScene* game = create();
-    if (!game) {
-        logError("MiniGameJumpScene: the game layer could not be made");
-        return nullptr;
-    }
-    game->hudLayer = MiniGameCommomBgLayer::creatUILayer(false, 0);
-    if (game->hudLayer) scene->addChild(game->hudLayer, 3);
-    scene->addChild(game, 0);
+    Scene* scene = MiniGameFlow::sceneWithGame(game, "MiniGameJumpScene", nullptr, 0, 0);
+    if (!scene) return nullptr;
+    game->hudLayer = MiniGameFlow::addHud(scene, false, 0);
     game->initTapLayer();
     return scene;
 }
@@ -91,4 +86,4 @@ void MiniGameJumpScene::update(float) {
     }
 }
 
-void MiniGameJumpScene::ToResult() { MiniGameFlow::finishGame(kHighScoreKey, score, highScore, true); }
+void MiniGameJumpScene::ToResult() { MiniGameFlow::finishGame(kHighScoreKey, score, highScore, globle_GameId, true); }

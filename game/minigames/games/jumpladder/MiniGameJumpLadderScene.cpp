@@ -15,12 +15,12 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/SettingsStore.h"
 #include "game/app/AppGlobals.h"
-#include "game/minigames/framework/MiniGameBgLayer.h"
 #include "game/minigames/framework/MiniGameCommomBgLayer.h"
 #include "game/minigames/framework/MiniGameScreenParts.h"
 #include "game/minigames/framework/MiniGameUtil.h"
 #include "game/minigames/games/jumpladder/LadderProp.h"
-#include "game/minigames/games/jumpladder/MiniGameFlow.h"
+#include "game/minigames/framework/MiniGameFlow.h"
+#include "game/minigames/framework/MiniGameSharedService.h"
 
 using namespace engine;
 
@@ -42,19 +42,11 @@ int wrappedTimes(int value, int factor) {
 }  // namespace
 
 Scene* MiniGameJumpLadderScene::scene() {
-    Scene* scene = Scene::create();
-    if (!scene) return nullptr;
-    if (MiniGameBgLayer* background = MiniGameBgLayer::layerWithFile("MiniGames/JumpLadder/beijing.png"))
-        scene->addChild(background, -2);
     MiniGameJumpLadderScene* game = create();
-    if (!game) {
-        logError("MiniGameJumpLadderScene: the game layer could not be made");
-        return nullptr;
-    }
-    game->hudLayer = MiniGameCommomBgLayer::creatUILayer(true, 45);
-    if (game->hudLayer) scene->addChild(game->hudLayer, 3);
+    Scene* scene = MiniGameFlow::sceneWithGame(game, "MiniGameJumpLadderScene", "MiniGames/JumpLadder/beijing.png", -2, 0);
+    if (!scene) return nullptr;
+    game->hudLayer = MiniGameFlow::addHud(scene, true, 45);
     scene->addChild(game->buttonLayer.get(), 3);
-    scene->addChild(game, 0);
     scene->addChild(game->middleLayer.get(), -1);
     game->initCountDownLayer();
     return scene;
@@ -339,4 +331,4 @@ void MiniGameJumpLadderScene::update(float) {
     if (gameState == 0) hitBombProcess();
 }
 
-void MiniGameJumpLadderScene::ToResult() { MiniGameFlow::finishGame(kHighScoreKey, score, highScore, false); }
+void MiniGameJumpLadderScene::ToResult() { MiniGameFlow::finishGame(kHighScoreKey, score, highScore, globle_GameId); }

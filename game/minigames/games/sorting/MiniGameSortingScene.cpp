@@ -12,32 +12,21 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/SettingsStore.h"
 #include "game/app/AppGlobals.h"
-#include "game/minigames/framework/MiniGameBgLayer.h"
 #include "game/minigames/framework/MiniGameCommomBgLayer.h"
-#include "game/minigames/framework/MiniGameCountDownLayer.h"
-#include "game/minigames/framework/MiniGameGameOver.h"
 #include "game/minigames/framework/MiniGameScreenParts.h"
 #include "game/minigames/framework/MiniGameSharedService.h"
 #include "game/minigames/framework/MiniGameUtil.h"
 #include "game/minigames/games/sorting/SortActor.h"
-#include "game/minigames/games/whack/MiniGameEndFlow.h"
+#include "game/minigames/framework/MiniGameFlow.h"
 #include "game/ui/KW_BonusLayer.h"
 
 using namespace engine;
 
 Scene* MiniGameSortingScene::scene() {
-    Scene* scene = Scene::create();
-    if (!scene) return nullptr;
-    if (MiniGameBgLayer* background = MiniGameBgLayer::layerWithFile("MiniGames/UICommon/gamebg.png"))
-        scene->addChild(background, -2);
     MiniGameSortingScene* game = create();
-    if (!game) {
-        logError("MiniGameSortingScene: the game layer could not be made");
-        return nullptr;
-    }
-    game->hudLayer = MiniGameCommomBgLayer::creatUILayer(true, 45);
-    if (game->hudLayer) scene->addChild(game->hudLayer, 3);
-    scene->addChild(game, 0);
+    Scene* scene = MiniGameFlow::sceneWithGame(game, "MiniGameSortingScene", MiniGameFlow::kGameBackground, -2, 0);
+    if (!scene) return nullptr;
+    game->hudLayer = MiniGameFlow::addHud(scene, true, 45);
     game->initCountDownLayer();
     return scene;
 }
@@ -133,12 +122,7 @@ void MiniGameSortingScene::InitSortArray() {
 }
 
 void MiniGameSortingScene::initCountDownLayer() {
-    Node* overlay = getParent() ? MiniGameCountDownLayer::scene(this) : nullptr;
-    if (overlay) {
-        getParent()->addChild(overlay, 10);
-    } else {
-        logError("MiniGameSortingScene: the count-down could not be shown");
-    }
+    MiniGameFlow::addCountDown(getParent(), this);
     gameState = -1;
 }
 
@@ -189,11 +173,7 @@ void MiniGameSortingScene::GameTimeUpdate() {
     const int seconds = static_cast<int>((static_cast<float>(timeLimitFrames) - static_cast<float>(frameCount)) / 60.0);
     if (hudLayer) hudLayer->getScoreAndTimer(seconds, score);
     if (frameCount == timeLimitFrames) {
-        if (Node* popUp = getParent() ? MiniGameGameOver::scene(this) : nullptr) {
-            getParent()->addChild(popUp, 10);
-        } else {
-            logError("MiniGameSortingScene: the game-over pop-up could not be shown");
-        }
+        MiniGameFlow::addGameOver(getParent(), this);
         gameState = 1;
         isMoving = false;
     }
@@ -247,5 +227,5 @@ void MiniGameSortingScene::ChangeSortArray() {
 }
 
 void MiniGameSortingScene::ToResult() {
-    MiniGameEndFlow::finishGame(kHighScoreKey, score, highScore, MiniGameEndFlow::coinsFor(kRewardGameId, score));
+    MiniGameFlow::finishGame(kHighScoreKey, score, highScore, kRewardGameId);
 }

@@ -12,13 +12,10 @@
 #include "engine/services/SettingsStore.h"
 #include "game/app/AppGlobals.h"
 #include "game/app/QXAD.h"
-#include "game/minigames/framework/MiniGameBgLayer.h"
 #include "game/minigames/framework/MiniGameCommomBgLayer.h"
-#include "game/minigames/framework/MiniGameCountDownLayer.h"
-#include "game/minigames/framework/MiniGameGameOver.h"
 #include "game/minigames/framework/MiniGameScreenParts.h"
 #include "game/minigames/framework/MiniGameUtil.h"
-#include "game/minigames/games/whack/MiniGameEndFlow.h"
+#include "game/minigames/framework/MiniGameFlow.h"
 #include "game/minigames/games/whack/MiniGameWhackItem.h"
 
 using namespace engine;
@@ -32,21 +29,11 @@ constexpr int kSlotCount = 9;
 }
 
 Scene* MiniGameWhackBooLayer::scene() {
-    Scene* scene = Scene::create();
-    if (!scene) return nullptr;
-    if (MiniGameBgLayer* background = MiniGameBgLayer::layerWithFile("MiniGames/UICommon/gamebg.png"))
-        scene->addChild(background, 0);
     MiniGameWhackBooLayer* game = create();
-    if (!game) {
-        logError("MiniGameWhackBooLayer: the game layer could not be made");
-        return nullptr;
-    }
-    scene->addChild(game, 4);
-    game->hudLayer = MiniGameCommomBgLayer::creatUILayer(true, 60);
-    if (game->hudLayer) {
-        scene->addChild(game->hudLayer, 3);
-        game->hudLayer->getScoreAndTimer(45, 0);
-    }
+    Scene* scene = MiniGameFlow::sceneWithGame(game, "MiniGameWhackBooLayer", MiniGameFlow::kGameBackground, 0, 4);
+    if (!scene) return nullptr;
+    game->hudLayer = MiniGameFlow::addHud(scene, true, 60);
+    if (game->hudLayer) game->hudLayer->getScoreAndTimer(45, 0);
     game->initCountDownLayer();
     return scene;
 }
@@ -162,12 +149,7 @@ void MiniGameWhackBooLayer::initCardInfo(MiniGameWhackItem* item) {
 }
 
 void MiniGameWhackBooLayer::initCountDownLayer() {
-    Node* overlay = getParent() ? MiniGameCountDownLayer::scene(this) : nullptr;
-    if (overlay) {
-        getParent()->addChild(overlay, 10);
-    } else {
-        logError("MiniGameWhackBooLayer: the count-down could not be shown");
-    }
+    MiniGameFlow::addCountDown(getParent(), this);
     gameState = -1;
 }
 
@@ -237,11 +219,7 @@ void MiniGameWhackBooLayer::update(float) {
     const int seconds = static_cast<int>((static_cast<float>(timeLimitFrames) - static_cast<float>(frameCount)) / 60.0);
     if (hudLayer) hudLayer->getScoreAndTimer(seconds, score);
     if (seconds < 1) {
-        if (Node* popUp = getParent() ? MiniGameGameOver::scene(this) : nullptr) {
-            getParent()->addChild(popUp, 10);
-        } else {
-            logError("MiniGameWhackBooLayer: the game-over pop-up could not be shown");
-        }
+        MiniGameFlow::addGameOver(getParent(), this);
         gameState = 1;
     }
 }
@@ -252,5 +230,5 @@ void MiniGameWhackBooLayer::onTouchEnded(Touch*, Event*) {}
 void MiniGameWhackBooLayer::onTouchCancelled(Touch*, Event*) {}
 
 void MiniGameWhackBooLayer::ToResult() {
-    MiniGameEndFlow::finishGame(kHighScoreKey, score, highScore, MiniGameEndFlow::coinsFor(kRewardGameId, score));
+    MiniGameFlow::finishGame(kHighScoreKey, score, highScore, kRewardGameId);
 }
