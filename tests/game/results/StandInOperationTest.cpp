@@ -6,7 +6,7 @@
 #include "game/dialogs/UI_Congratulations.h"
 #include "game/dialogs/UI_GameToolsResultDialog.h"
 #include "game/hall/KM_DisplayScene.h"
-#include "game/operations/KM_StandInOperationScene.h"
+#include "tests/game/results/KM_StandInOperationScene.h"
 
 namespace {
 

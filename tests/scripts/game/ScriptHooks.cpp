@@ -1,27 +1,28 @@
-// Script-only ways into scenes the game does not reach yet from its own buttons: the
-// stand-in operation, until the doors lead into real operations.
+// Script-only ways to set up what the game otherwise leaves to chance: the door the next
+// hall asks for, which it draws from the wall clock.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "desktop/NativeCalls.h"
-#include "engine/director/Director.h"
-#include "engine/scene/Scene.h"
-#include "game/operations/KM_StandInOperationScene.h"
+#include "game/app/GameSharedService.h"
 
 namespace {
 
-std::string openStandInOperation(const std::vector<std::string>& args) {
-    if (!args.empty()) return "takes no arguments";
-    engine::Scene* operation = KM_StandInOperationScene::scene();
-    if (!operation) return "the stand-in operation could not be built";
-    engine::Director::instance().replaceScene(operation);
+// "ScriptHooks.requestDoor N": the next hall built chooses door N (1..4) once, as after a
+// level-up; the hall itself refuses a door outside 1..4.
+std::string requestDoor(const std::vector<std::string>& args) {
+    if (args.size() != 1) return "takes the door number";
+    char* end = nullptr;
+    const long door = std::strtol(args[0].c_str(), &end, 10);
+    if (end == args[0].c_str() || *end != '\0' || door < 1 || door > 4) return "the door must be 1..4";
+    GameSharedService::getGameInstance()->setNewDoorIndex(static_cast<int>(door));
     return {};
 }
 
 // The runner clears the table only when it shuts down, so a registration at static
 // initialisation lasts the whole run.
-const bool registered = (desktop::NativeCalls::instance().add("ScriptHooks.openStandInOperation",
-                                                              openStandInOperation),
-                         true);
+const bool registered =
+    (desktop::NativeCalls::instance().add("ScriptHooks.requestDoor", requestDoor), true);
 
 }  // namespace

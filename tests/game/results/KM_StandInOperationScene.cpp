@@ -1,5 +1,5 @@
-// The stand-in operation: two tools, then the same ending as every real operation.
-#include "game/operations/KM_StandInOperationScene.h"
+// The test operation: two tools, then the same ending as every real operation.
+#include "tests/game/results/KM_StandInOperationScene.h"
 
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"

@@ -1,6 +1,6 @@
-// A two-tool operation that stands in for a real one until the treatments exist: each tool
-// button credits its tool in the tools book; after the second come the balloons, the
-// congratulations dialog, the book's final page and the result scene.
+// A two-tool operation for the ending tests: each tool button credits its tool in the tools
+// book; after the second come the balloons, the congratulations dialog, the book's final
+// page and the result scene, as after every real operation.
 #pragma once
 
 #include "engine/core/RefPtr.h"
