@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/actions/Actions.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/director/Director.h"
@@ -144,7 +145,7 @@ void JumpGameLayer::InitOneMatrix(int k) {
         for (int j = 0; j < matrixHeight[k]; ++j) {
             if (getMatrixInfo(k, i, j) != 1) continue;
             Sprite* body = nullptr;
-            GameElement* platform = makeItem<GameElement>("d" + std::to_string(createRandomInt(1, 16)) + ".png", body);
+            GameElement* platform = makeItem<GameElement>(engine::format("d%d.png", createRandomInt(1, 16)), body);
             const float x = j * (w + matrixDisX[k]) + x0 + i * (matrixDisOffX[k] * w);
             const float y = i * (h + matrixDisY[k]) + y0;
             nextMatrixY = y;
