@@ -21,6 +21,10 @@ case "$target" in
     sources=(engine/render/BitmapFont.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp
              engine/core/Log.cpp engine/core/Format.cpp)
     extra=() ;;
+  json)
+    main="JsonFuzz.cpp"
+    sources=(engine/core/Json.cpp engine/core/Log.cpp engine/core/Format.cpp)
+    extra=() ;;
   settings)
     main="SettingsFileFuzz.cpp"
     sources=(engine/services/detail/SettingsFile.cpp)
