@@ -23,6 +23,31 @@ namespace OperationFrame {
 
 using namespace engine;
 
+bool SubLayers::make(int count) {
+    held.clear();
+    bool all = true;
+    for (int i = 0; i < count; ++i) {
+        held.emplace_back(Layer::create());
+        all = all && held.back();
+    }
+    return all;
+}
+
+Layer* SubLayers::at(int index) const {
+    return index >= 0 && index < static_cast<int>(held.size()) ? held[index].get() : nullptr;
+}
+
+void SubLayers::handTo(Scene* scene, std::initializer_list<int> zOrders) {
+    if (scene) {
+        size_t i = 0;
+        for (int z : zOrders) {
+            if (i < held.size() && held[i]) scene->addChild(held[i].get(), z);
+            ++i;
+        }
+    }
+    release();
+}
+
 void setToolWaiting(Sprite* tool) {
     if (!tool) return;
     tool->setColor(kWaitingTint);

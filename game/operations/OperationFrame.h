@@ -3,11 +3,14 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Layer.h"
 #include "game/app/GameSettingsKeys.h"
 
 namespace engine {
@@ -26,6 +29,25 @@ class UI_ToolPurchaseDelegate;
 class UI_UnlockToolDialog;
 
 namespace OperationFrame {
+
+// --- the sub-layers ------------------------------------------------------------------------
+
+// The layers a scene layer makes in its init and holds until its scene() adds them to the
+// scene as the layer's siblings.
+class SubLayers {
+public:
+    // Makes `count` layers; false when one could not be made (its slot stays null).
+    bool make(int count);
+    // Layer `index`; null when it was not made or is out of range.
+    engine::Layer* at(int index) const;
+    // Adds layer i to `scene` at `zOrders[i]`, in index order (missing layers and z orders
+    // skipped), then lets go of all of them.
+    void handTo(engine::Scene* scene, std::initializer_list<int> zOrders);
+    void release() { held.clear(); }
+
+private:
+    std::vector<engine::RefPtr<engine::Layer>> held;
+};
 
 // The tint of a tool whose turn has not come.
 inline constexpr engine::Color3B kWaitingTint{50, 50, 50};
@@ -78,6 +100,11 @@ void showTip(engine::Sprite*& tip, engine::Node* layer, const std::string& file,
 
 // --- the step order --------------------------------------------------------------------------
 
+// Entry `index` of `values`; `fallback` outside the list.
+template <class T>
+T entryOr(const std::vector<T>& values, int index, T fallback = T()) {
+    return index >= 0 && index < static_cast<int>(values.size()) ? T(values[index]) : fallback;
+}
 // Marks step `index` done; false (nothing changed) when it was done already or out of range.
 bool creditStep(std::vector<bool>& doneFlags, int index);
 // True when every step before `index` is done and `index` itself is not.

@@ -32,7 +32,6 @@ namespace {
 constexpr const char* kTipNames[KM_EyeOperation::kToolCount] = {"tst_ts_10.png", "tst_ts_11.png", "tst_ts_12.png",
                                                                 "tst_ts_13.png", "tst_ts_14.png"};
 // Scene z order of the eight sub-layers, in the order they are added.
-constexpr int kSubLayerZ[8] = {10, 19, 18, 20, 9, 9, 8, 10};
 constexpr int kAdLayer = 1, kTipLayer = 2, kBarLayer = 3, kToolLayer = 7;
 constexpr float kPutBackSeconds = 0.2f;
 
@@ -62,9 +61,7 @@ Scene* KM_EyeOperation::scene() {
         return result;
     }
     result->addChild(layer, 3);
-    for (size_t i = 0; i < layer->subLayers.size(); ++i)
-        if (layer->subLayers[i]) result->addChild(layer->subLayers[i].get(), kSubLayerZ[i]);
-    layer->subLayers.clear();
+    layer->subLayers.handTo(result, {10, 19, 18, 20, 9, 9, 8, 10});
     return result;
 }
 
@@ -81,11 +78,11 @@ bool KM_EyeOperation::init() {
     stepRunning = false;
     designSize = kSizeDevice;
     layoutScale = 1.0f;
-    for (int i = 0; i < 8; ++i) subLayers.emplace_back(Layer::create());
-    adLayer = subLayers[kAdLayer].get();
-    tipLayer = subLayers[kTipLayer].get();
-    barLayer = subLayers[kBarLayer].get();
-    toolLayer = subLayers[kToolLayer].get();
+    subLayers.make(8);
+    adLayer = subLayers.at(kAdLayer);
+    tipLayer = subLayers.at(kTipLayer);
+    barLayer = subLayers.at(kBarLayer);
+    toolLayer = subLayers.at(kToolLayer);
     toolDoneFlags.assign(kToolCount, false);
     toolCreditedFlags.assign(kToolCount, false);
     tipNames.assign(std::begin(kTipNames), std::end(kTipNames));
@@ -330,11 +327,11 @@ Sprite* KM_EyeOperation::getTablePicture(int index) const {
 }
 
 Vec2 KM_EyeOperation::getToolHome(int index) const {
-    return index >= 0 && index < static_cast<int>(toolHomes.size()) ? toolHomes[index] : Vec2();
+    return OperationFrame::entryOr(toolHomes, index);
 }
 
 bool KM_EyeOperation::isToolDone(int index) const {
-    return index >= 0 && index < static_cast<int>(toolDoneFlags.size()) && toolDoneFlags[index];
+    return OperationFrame::entryOr(toolDoneFlags, index);
 }
 
 int KM_EyeOperation::indexOf(const Node* tool) const {

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
+#include "game/operations/OperationFrame.h"
 #include "game/ui/KWTouchableSprite.h"
 #include "game/ui/TQIAPScene.h"
 
@@ -139,7 +140,7 @@ private:
     engine::Size designSize;
     float layoutScale = 1.0f;
     // Held until scene() has added them to the scene.
-    std::vector<engine::RefPtr<engine::Layer>> subLayers;
+    OperationFrame::SubLayers subLayers;
     engine::Layer* adLayer = nullptr;    // the sub-layers: owned by the scene once added
     engine::Layer* tipLayer = nullptr;
     engine::Layer* barLayer = nullptr;

@@ -16,6 +16,7 @@
 #include "game/app/GameSharedService.h"
 #include "game/app/QXAD.h"
 #include "game/operations/OperationFrame.h"
+#include "game/operations/PreparationTemplate.h"
 #include "game/operations/eye_face/KM_EyeOperation.h"
 #include "game/ui/TQBgLayer.h"
 #include "game/ui/TQUtilities.h"
@@ -34,21 +35,9 @@ constexpr float kCutLineScale = 0.3f;
 
 // --- creation --------------------------------------------------------------------------------
 
+// body, tool, button, ad and bar layers are drawn in that order; the spare one on top.
 Scene* KM_EyeOperationReadyScene::scene() {
-    Scene* result = Scene::create();
-    if (!result) return nullptr;
-    if (TQBgLayer* background = TQBgLayer::layerWithFile("ui_nose.jpg")) result->addChild(background, 0);
-    KM_EyeOperationReadyScene* layer = create();
-    if (!layer) {
-        logError("KM_EyeOperationReadyScene: the scene layer could not be built");
-        return result;
-    }
-    result->addChild(layer, 0);
-    // body, tool, button, ad and bar layers are drawn in that order; the spare one on top.
-    for (size_t i = 0; i < layer->subLayers.size(); ++i)
-        if (layer->subLayers[i]) result->addChild(layer->subLayers[i].get(), i == 5 ? 14 : 0);
-    layer->subLayers.clear();
-    return result;
+    return PreparationTemplate::makeScene("KM_EyeOperationReadyScene", &KM_EyeOperationReadyScene::subLayers);
 }
 
 KM_EyeOperationReadyScene* KM_EyeOperationReadyScene::create() {
@@ -63,13 +52,13 @@ bool KM_EyeOperationReadyScene::init() {
     if (!TQIAPScene::init()) return false;
     QXAD::showInmobi();
 
-    for (int i = 0; i < 6; ++i) subLayers.emplace_back(Layer::create());
-    bodyLayer = subLayers[0].get();
-    toolLayer = subLayers[1].get();
-    buttonLayer = subLayers[2].get();
-    adLayer = subLayers[3].get();
-    barLayer = subLayers[4].get();
-    spareLayer = subLayers[5].get();
+    subLayers.make(6);
+    bodyLayer = subLayers.at(0);
+    toolLayer = subLayers.at(1);
+    buttonLayer = subLayers.at(2);
+    adLayer = subLayers.at(3);
+    barLayer = subLayers.at(4);
+    spareLayer = subLayers.at(5);
 
     designSize = kSizeDevice;
     wipeRunning = false;
@@ -85,10 +74,7 @@ bool KM_EyeOperationReadyScene::init() {
     initTool();
 
     miniGameButton = addMiniGameButton(buttonLayer);
-    if (miniGameButton && miniGameButton->getParent()) {
-        const Size button = miniGameButton->getContentSize();
-        miniGameButton->getParent()->setPosition(0.5f * button.width, 200 * layoutScale + 0.5f * button.height);
-    }
+    PreparationTemplate::placeMiniGameButton(miniGameButton, layoutScale);
 
     toolBar = KM_CommonTopToolBarLayer::create(this, false);
     if (toolBar) barLayer->addChild(toolBar, 13);
@@ -124,26 +110,10 @@ void KM_EyeOperationReadyScene::initBody() {
     const int p = patientIndex;
     const float s = layoutScale;
 
-    addBodyPart(format("body_body_%d.png", 3 * p - 2), 320, 480);
-    addBodyPart("body_ssm_2.png", 316, 382);
-    faceSprite = addBodyPart(format("body_face_%d.png", p), 322, 512);
-    addBodyPart(format("body_hair_%d.png", 2 * p - 1), 320, 502);
-    expressionSprite = addBodyPart(format("body_bq_%d.png", p), 322, 428);
-    addBodyPart("body_ssm_1.png", 320, 602);
-    if (Sprite* gown = addBodyPart("body_ssf_1.png", 320, 480)) {
-        const Vec2 g = gown->getPosition();
-        const Size size = gown->getContentSize();
-        if (Sprite* left = Sprite::create(std::string("body_ssf_2.png"))) {
-            left->setAnchorPoint(Vec2(1, 0));
-            left->setPosition(g.x - 0.5f * size.width, g.y - 0.5f * size.height);
-            bodyLayer->addChild(left, 2);
-        }
-        if (Sprite* right = Sprite::create(std::string("body_ssf_3.png"))) {
-            right->setAnchorPoint(Vec2(0, 0));
-            right->setPosition(g.x + 0.5f * size.width, g.y - 0.5f * size.height);
-            bodyLayer->addChild(right, 2);
-        }
-    }
+    const PreparationTemplate::PatientParts parts = PreparationTemplate::addPatient(
+        p, [this](const std::string& file, float x, float y) { return addBodyPart(file, x, y); });
+    faceSprite = parts.face;
+    expressionSprite = parts.expression;
 
     if (Sprite* line = Sprite::create(std::string("eye_problem_xx.png"))) {
         if ((cutLineBar = ProgressTimer::create(line))) {
@@ -167,43 +137,20 @@ void KM_EyeOperationReadyScene::initBody() {
 }
 
 void KM_EyeOperationReadyScene::initTool() {
-    const float W = designSize.width;
-    const float H = designSize.height;
-
-    if ((deskSprite = Sprite::create(std::string("ui_table.jpg")))) {
-        deskSprite->setAnchorPoint(Vec2(0.5f, 1));
-        deskSprite->setPosition(0.5f * W, 0.17f * H);
-        deskSprite->setScaleX(H / W);
-        bodyLayer->addChild(deskSprite, 3);
-    }
-    if (Sprite* stand = Sprite::create(std::string("ui_zb.png"))) {
-        stand->setAnchorPoint(Vec2(0.5f, 0));
-        stand->setPosition(0.5f * W, 0.18f * H);
-        bodyLayer->addChild(stand, 1);
-    }
-
-    toolHomes = {Vec2(0.15f * W, 0.12f * H), Vec2(0.40f * W, 0.23f * H), Vec2(0.54f * W, 0.17f * H),
-                 Vec2(0.85f * W, 0.15f * H), Vec2(0.85f * W, 0.65f * H)};
+    deskSprite = PreparationTemplate::addTable(bodyLayer, designSize,
+                                               [](const std::string& file) { return Sprite::create(file); });
+    toolHomes = PreparationTemplate::toolHomes(designSize);
 
     if ((wipeTool = Sprite::create(std::string("nose_ui_zj.png")))) {
         wipeTool->setPosition(toolHomes[kWipe]);
         toolLayer->addChild(wipeTool, 1);
     }
-    auto makeTool = [this](const char* file, int index, const Vec2& anchor, float rotation) -> KWTouchableSprite* {
-        KWTouchableSprite* tool = KWTouchableSprite::create(file);
-        if (!tool) return nullptr;
-        tool->setAnchorPoint(anchor);
-        tool->setPosition(toolHomes[index]);
-        tool->setRotation(rotation);
-        tool->setDelegate(this);
-        OperationFrame::setToolWaiting(tool);
-        toolLayer->addChild(tool, 1);
-        return tool;
-    };
-    needleTool = makeTool("nose_ui_yzg.png", kNeedle, Vec2(0.5f, 0.9815951f), 0);
-    penTool = makeTool("nose_tool_b.png", kPen, Vec2(0.5f, 0.9836066f), -30);
-    clothTool = makeTool("nose_ui_mj.png", kCloth, Vec2(0.5f, 0.5f), 0);
-    lampTool = makeTool("mouth_tool_ssde.png", kLamp, Vec2(0.10760668f, 0.6980728f), 0);
+    const PreparationTemplate::TableTools tools = PreparationTemplate::addTools(
+        toolLayer, toolHomes, this, [](const char* picture) { return KWTouchableSprite::create(picture); });
+    needleTool = tools.needle;
+    penTool = tools.pen;
+    clothTool = tools.cloth;
+    lampTool = tools.lamp;
 
     playToolAnimation(wipeTool);
     setTouchEnabled(true);
@@ -222,15 +169,15 @@ KWTouchableSprite* KM_EyeOperationReadyScene::getTool(int index) const {
 }
 
 Vec2 KM_EyeOperationReadyScene::getToolHome(int index) const {
-    return index >= 0 && index < static_cast<int>(toolHomes.size()) ? toolHomes[index] : Vec2();
+    return OperationFrame::entryOr(toolHomes, index);
 }
 
 bool KM_EyeOperationReadyScene::isToolDone(int index) const {
-    return index >= 0 && index < static_cast<int>(toolDoneFlags.size()) && toolDoneFlags[index];
+    return OperationFrame::entryOr(toolDoneFlags, index);
 }
 
 bool KM_EyeOperationReadyScene::isToolInUse(int index) const {
-    return index >= 0 && index < static_cast<int>(toolInUseFlags.size()) && toolInUseFlags[index];
+    return OperationFrame::entryOr(toolInUseFlags, index);
 }
 
 bool KM_EyeOperationReadyScene::isBlinking() const { return isScheduled(kBlinkKey); }
@@ -323,16 +270,8 @@ void KM_EyeOperationReadyScene::showPrompt(Node* tool, int kind) {
 }
 
 void KM_EyeOperationReadyScene::changePrompt() {
-    if (targetMarker) {
-        targetMarker->stopAllActions();
-        targetMarker->removeFromParentAndCleanup(true);
-        targetMarker = nullptr;
-    }
-    if (arrowPrompt) {
-        arrowPrompt->stopAllActions();
-        arrowPrompt->removeFromParentAndCleanup(true);
-        arrowPrompt = nullptr;
-    }
+    PreparationTemplate::removePrompt(targetMarker);
+    PreparationTemplate::removePrompt(arrowPrompt);
 }
 
 // --- the face ----------------------------------------------------------------------------------
@@ -340,11 +279,7 @@ void KM_EyeOperationReadyScene::changePrompt() {
 void KM_EyeOperationReadyScene::playZhaYanAnimation(float) {
     if (!expressionSprite) return;
     expressionSprite->stopAllActions();
-    const int p = patientIndex;
-    if (Animation* blink = Animation::create(
-            std::vector<std::string>{format("body_bq_%d.png", p), format("body_bq_%d_1.png", p),
-                                     format("body_bq_%d.png", p)},
-            0.3f))
+    if (Animation* blink = Animation::create(PreparationTemplate::faceFrames(patientIndex, {"", "_1", ""}), 0.3f))
         expressionSprite->runAction(Animate::create(blink));
 }
 
@@ -352,9 +287,7 @@ void KM_EyeOperationReadyScene::playBiYanAnimation() {
     unschedule(kBlinkKey);
     if (!expressionSprite) return;
     expressionSprite->stopAllActions();
-    const int p = patientIndex;
-    if (Animation* close = Animation::create(
-            std::vector<std::string>{format("body_bq_%d.png", p), format("body_bq_%d_1.png", p)}, 0.3f)) {
+    if (Animation* close = Animation::create(PreparationTemplate::faceFrames(patientIndex, {"", "_1"}), 0.3f)) {
         close->setRestoreOriginalFrame(false);
         expressionSprite->runAction(Animate::create(close));
     }
@@ -435,10 +368,7 @@ void KM_EyeOperationReadyScene::onTouchEnded(Touch*, Event*) {
 // --- the drag ----------------------------------------------------------------------------------
 
 void KM_EyeOperationReadyScene::removeNeedleParts() {
-    if (needleLiquid) needleLiquid->removeFromParentAndCleanup(true);
-    if (needlePlunger) needlePlunger->removeFromParentAndCleanup(true);
-    needleLiquid = nullptr;
-    needlePlunger = nullptr;
+    PreparationTemplate::removeNeedleParts(needleLiquid, needlePlunger);
 }
 
 void KM_EyeOperationReadyScene::didStartMovingSprite(KWTouchableSprite* tool) {
@@ -447,25 +377,8 @@ void KM_EyeOperationReadyScene::didStartMovingSprite(KWTouchableSprite* tool) {
     tool->setScale(1);
     if (tool == needleTool) {
         replaceIconPicture(tool);
-        tool->setRotation(30);
-        tool->setTexture(std::string("nose_tool_zt.png"));
-        const Size size = tool->getContentSize();
-        if (!needleLiquid) {
-            if (Sprite* liquid = Sprite::create(std::string("nose_tool_zt_3.png"))) {
-                if ((needleLiquid = ProgressTimer::create(liquid))) {
-                    needleLiquid->setType(ProgressTimer::Type::Bar);
-                    needleLiquid->setBarChangeRate(Vec2(0, 1));
-                    needleLiquid->setMidpoint(Vec2(0.5f, 1));
-                    needleLiquid->setPosition(0.5f * size.width, 0.6f * size.height);
-                    needleLiquid->setPercentage(100);
-                    tool->addChild(needleLiquid, -1);
-                }
-            }
-        }
-        if (!needlePlunger && (needlePlunger = Sprite::create(std::string("nose_tool_zt_2.png")))) {
-            needlePlunger->setPosition(0.5f * size.width, 0.5f * size.height);
-            tool->addChild(needlePlunger, -1);
-        }
+        PreparationTemplate::pickUpSyringe(tool, needleLiquid, needlePlunger,
+                                           [](const std::string& file) { return Sprite::create(file); });
     } else if (tool == penTool) {
         if (problemMark) problemMark->setVisible(false);
         replaceIconPicture(tool);
@@ -474,8 +387,7 @@ void KM_EyeOperationReadyScene::didStartMovingSprite(KWTouchableSprite* tool) {
     } else if (tool == clothTool) {
         replaceIconPicture(tool);
     } else if (tool == lampTool) {
-        if (toolBar) toolBar->setAllButtonTouchEnable(false);
-        if (miniGameButton) miniGameButton->setEnabled(false);
+        PreparationTemplate::setLampLock(toolBar, miniGameButton, true);
     }
 }
 
@@ -491,10 +403,7 @@ void KM_EyeOperationReadyScene::didEndMovingSprite(KWTouchableSprite* tool) {
     if (!tool) return;
     if (tool == needleTool) {
         removeIconPicture();
-        tool->setRotation(0);
-        tool->setTexture(std::string("nose_ui_yzg.png"));
-        tool->runAction(MoveTo::create(kPutBackSeconds, toolHomes[kNeedle]));
-        removeNeedleParts();
+        PreparationTemplate::putBackSyringe(tool, toolHomes[kNeedle], needleLiquid, needlePlunger);
     } else if (tool == penTool) {
         removeIconPicture();
         tool->setRotation(-30);
@@ -503,8 +412,7 @@ void KM_EyeOperationReadyScene::didEndMovingSprite(KWTouchableSprite* tool) {
         removeIconPicture();
         tool->runAction(MoveTo::create(kPutBackSeconds, toolHomes[kCloth]));
     } else if (tool == lampTool) {
-        if (toolBar) toolBar->setAllButtonTouchEnable(true);
-        if (miniGameButton) miniGameButton->setEnabled(true);
+        PreparationTemplate::setLampLock(toolBar, miniGameButton, false);
     }
 }
 
@@ -553,11 +461,7 @@ void KM_EyeOperationReadyScene::movePen(KWTouchableSprite* tool) {
     if (cutLineBar->getPercentage() < 100) return;
     cutLineBar->setPercentage(100);
     tool->setTouchEnabled(false);
-    if (fingerPrompt) {
-        fingerPrompt->stopAllActions();
-        fingerPrompt->removeFromParentAndCleanup(true);
-        fingerPrompt = nullptr;
-    }
+    PreparationTemplate::removePrompt(fingerPrompt);
     tool->runAction(Sequence::create(MoveTo::create(kPutBackSeconds, toolHomes[kPen]),
                                      CallFuncN::create([this](Node* node) { afterMoveTool(node); })));
 }

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
+#include "game/operations/OperationFrame.h"
 #include "game/ui/KWTouchableSprite.h"
 #include "game/ui/TQIAPScene.h"
 
@@ -124,7 +125,7 @@ private:
     engine::Layer* barLayer = nullptr;
     engine::Layer* spareLayer = nullptr;
     // Held until scene() has added them to the scene.
-    std::vector<engine::RefPtr<engine::Layer>> subLayers;
+    OperationFrame::SubLayers subLayers;
 
     engine::Size designSize;
     float layoutScale = 1.0f;

@@ -23,13 +23,7 @@
 #include "game/app/GameSharedService.h"
 #include "game/app/QXAD.h"
 #include "game/dialogs/ToolItemInfoClass.h"
-#include "game/dialogs/UI_CheerfulBalloon.h"
-#include "game/dialogs/UI_Congratulations.h"
-#include "game/dialogs/UI_DialogFrame.h"
 #include "game/dialogs/UI_GameToolsResultDialog.h"
-#include "game/dialogs/UI_UnlockToolDialog.h"
-#include "game/hall/KM_DisplayScene.h"
-#include "game/hall/KM_HallScene.h"
 #include "game/ui/TQBgLayer.h"
 #include "game/ui/TQUtilities.h"
 #include "game/ui/VLX_Element.h"
@@ -79,17 +73,13 @@ struct SpotDef {
 };
 
 const engine::Color3B kWhite(255, 255, 255);
-const engine::Color3B kWaitingTint(50, 50, 50);
+using OperationFrame::kWaitingTint;
 
 constexpr const char* kBlinkArrow = "ui_jt.png";
 constexpr const char* kBobArrow = "jiantou_1.png";
 constexpr const char* kLaserSound = "jiguang.mp3";
-constexpr const char* kSkipSound = "sub_button.mp3";
-constexpr const char* kSparkle = "jilu_ok.plist";
 constexpr const char* kSmoke = "smoke.plist";
 
-constexpr int kBalloonZ = 160;
-constexpr int kCongratulationsZ = 150;
 constexpr int kNeedle = 0, kLaser = 1, kOintment = 2, kAcne = 3, kSwab = 4, kSyringe = 5;
 constexpr int kWrinkleCount = 5;
 
@@ -143,27 +133,21 @@ engine::Scene* KM_FacialSurgeryScene::scene() {
         return result;
     }
     result->addChild(layer, 0);
-    for (engine::Layer* sub : {layer->bodyLayer, layer->toolLayer, layer->tipLayer, layer->adLayer, layer->barLayer})
-        result->addChild(sub, 0);
-    result->addChild(layer->bookLayer, 14);
-    layer->releaseSubLayers();
+    layer->heldSubLayers.handTo(result, {0, 0, 0, 0, 0, 14});
     return result;
 }
 
-void KM_FacialSurgeryScene::releaseSubLayers() { heldSubLayers.clear(); }
+void KM_FacialSurgeryScene::releaseSubLayers() { heldSubLayers.release(); }
 
 bool KM_FacialSurgeryScene::init() {
     if (!TQIAPScene::init()) return false;
     QXAD::showInmobi();
     finished = false;
 
-    // Created in this order and held until scene() adds them.
-    for (engine::Layer** slot : {&toolLayer, &bodyLayer, &tipLayer, &bookLayer, &adLayer, &barLayer}) {
-        engine::Layer* sub = engine::Layer::create();
-        if (!sub) return false;
-        heldSubLayers.emplace_back(sub);
-        *slot = sub;
-    }
+    // Held until scene() adds them, in this order.
+    if (!heldSubLayers.make(6)) return false;
+    engine::Layer** slots[] = {&bodyLayer, &toolLayer, &tipLayer, &adLayer, &barLayer, &bookLayer};
+    for (int i = 0; i < 6; ++i) *slots[i] = heldSubLayers.at(i);
     toolRecords = GameRefArray::create();
 
     layoutScale = 1.0f;
@@ -173,14 +157,7 @@ bool KM_FacialSurgeryScene::init() {
     const float H = designSize.height;
     const float s = layoutScale;
 
-    adStrip = Sprite::create(std::string("ui_ad.png"));
-    if (adStrip) {
-        adStrip->setAnchorPoint(Vec2(0, 1));
-        adStrip->setPosition(Vec2(0, H));
-        const float width = adStrip->getContentSize().width;
-        if (width > 0) adStrip->setScaleX(W / width);
-        adLayer->addChild(adStrip);
-    }
+    adStrip = OperationFrame::addAdStrip(adLayer, "ui_ad.png", 0, designSize);
 
     initBody();
     initIll();
@@ -382,22 +359,13 @@ void KM_FacialSurgeryScene::moveTool() {
 void KM_FacialSurgeryScene::replaceIconPicture(KWTouchableSprite* tool) {
     const int index = toolIndexOf(tool);
     if (index < 0) return;
-    removeIconPicture();
-    tipPicture = Sprite::create(std::string(kTools[index].tipPicture));
-    if (!tipPicture) return;
-    const engine::Size size = tipPicture->getContentSize();
-    tipPicture->setScale(0);
-    tipPicture->setOpacity(0);
-    tipPicture->setPosition(Vec2(size.width * 0.5f, designSize.height - size.height * 2.1f));
-    tipLayer->addChild(tipPicture, 7);
-    tipPicture->runAction(engine::Spawn::create(engine::ScaleTo::create(0.3f, 1.0f), engine::FadeIn::create(0.3f)));
+    const float H = designSize.height;
+    OperationFrame::showTip(
+        tipPicture, tipLayer, kTools[index].tipPicture,
+        [H](const engine::Size& size) { return Vec2(size.width * 0.5f, H - size.height * 2.1f); }, 0.3f);
 }
 
-void KM_FacialSurgeryScene::removeIconPicture() {
-    if (!tipPicture) return;
-    tipPicture->removeFromParentAndCleanup(true);
-    tipPicture = nullptr;
-}
+void KM_FacialSurgeryScene::removeIconPicture() { OperationFrame::removeTip(tipPicture); }
 
 void KM_FacialSurgeryScene::addJiGuangAnimation() {
     if (!laserTool) return;
@@ -551,15 +519,7 @@ void KM_FacialSurgeryScene::setToolStatus(bool enable, KWTouchableSprite* tool) 
 
 void KM_FacialSurgeryScene::playToolAnimation(KWTouchableSprite* tool) {
     if (!tool) return;
-    tool->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::ScaleTo::create(0.3f, 1.0f), engine::DelayTime::create(0.1f),
-                                 engine::ScaleTo::create(0.3f, 0.7f))));
-    if (engine::ParticleSystemQuad* sparkle = engine::ParticleSystemQuad::create(std::string(kSparkle))) {
-        const engine::Size size = tool->getContentSize();
-        sparkle->setPosition(Vec2(size.width / 2, size.height / 2));
-        sparkle->setAutoRemoveOnFinish(true);
-        tool->addChild(sparkle, 11);
-    }
+    OperationFrame::playToolAnimation(tool);
     if (tool == swabTool) {
         swabTool->setColor(kWhite);
         swabTool->setTouchEnabled(true);
@@ -586,15 +546,15 @@ int KM_FacialSurgeryScene::toolIndexOf(const Node* tool) const {
 }
 
 Vec2 KM_FacialSurgeryScene::getToolHome(int index) const {
-    return index >= 0 && index < static_cast<int>(toolHomes.size()) ? toolHomes[index] : Vec2();
+    return OperationFrame::entryOr(toolHomes, index);
 }
 
 bool KM_FacialSurgeryScene::isToolDone(int index) const {
-    return index >= 0 && index < static_cast<int>(toolDoneFlags.size()) && toolDoneFlags[index];
+    return OperationFrame::entryOr(toolDoneFlags, index);
 }
 
 int KM_FacialSurgeryScene::getToolUseCount(int index) const {
-    return index >= 0 && index < static_cast<int>(toolUseCounts.size()) ? toolUseCounts[index] : 0;
+    return OperationFrame::entryOr(toolUseCounts, index);
 }
 
 bool KM_FacialSurgeryScene::syringeUnlocked() const { return readSetting(GameKeys::unlock_emptyNeedle); }
@@ -1213,16 +1173,8 @@ void KM_FacialSurgeryScene::afterToolMoveToTarget(Node*, KWTouchableSprite* tool
 // --- the scene's own touches: the lock and the plungers -------------------------------------
 
 bool KM_FacialSurgeryScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (syringeTool && !syringeUnlocked()) {
-        const Vec2 point = TQUtilities::getPointInParentNode(touch, toolLayer);
-        engine::Scene* running = engine::Director::instance().getRunningScene();
-        if (running && !running->getChildByTag(UI_UnlockToolDialog::kTag) &&
-            syringeTool->getBoundingBox().containsPoint(point)) {
-            UI_UnlockToolDialog* dialog = UI_UnlockToolDialog::create(kSyringePrice, kTools[kSyringe].bookPicture, 0, "");
-            if (dialog) dialog->setToolPurchaseDelegate(this);
-            UI_DialogFrame::openOnRunningScene(dialog, UI_UnlockToolDialog::kZOrder, UI_UnlockToolDialog::kTag);
-        }
-    }
+    if (syringeTool && !syringeUnlocked() && OperationFrame::touchHits(touch, syringeTool))
+        OperationFrame::openUnlockDialog(kSyringePrice, kTools[kSyringe].bookPicture, 0, this);
     if (needleTool) tapNeedlePlunger(TQUtilities::getPointInParentNode(touch, needleTool));
     if (syringeTool) tapSyringePlunger(TQUtilities::getPointInParentNode(touch, syringeTool));
     return true;
@@ -1246,15 +1198,11 @@ void KM_FacialSurgeryScene::onToolBarClickNextCoins() {
         toolBar->nextButton->setScale(1.0f);
     }
     shared->setToolsArray(toolRecords.get());
-    UI_CheerfulBalloon* balloons = UI_CheerfulBalloon::create();
-    if (balloons) balloons->setCheerfulBalloonDelegate(this);
-    UI_DialogFrame::openOnRunningScene(balloons, kBalloonZ);
+    OperationFrame::openBalloons(nullptr, this);
 }
 
 void KM_FacialSurgeryScene::CheerfulBalloonActionEnd() {
-    UI_Congratulations* done = UI_Congratulations::create(false);
-    if (done) done->setCongratulationsDelegate(this);
-    UI_DialogFrame::openOnRunningScene(done, kCongratulationsZ);
+    OperationFrame::openCongratulations(false, this);
 }
 
 void KM_FacialSurgeryScene::okCongratulationsAlert() {
@@ -1269,21 +1217,19 @@ void KM_FacialSurgeryScene::closeCongratulationsAlert() {
 }
 
 void KM_FacialSurgeryScene::onToolBarClickSkipCoins() {
-    engine::AudioEngine::instance().playEffect(kSkipSound, false, 1.0f, 0.0f, 1.0f);
+    OperationFrame::playButtonSound();
     GameSharedService* shared = GameSharedService::getGameInstance();
     shared->setSceneId(1);
     shared->setIsPassLevelFourth(true, 1);
     shared->setToolsArray(toolRecords.get());
     finished = false;
-    UI_Congratulations* confirm = UI_Congratulations::create(true);
-    if (confirm) confirm->setCongratulationsDelegate(this);
-    UI_DialogFrame::openOnRunningScene(confirm, kCongratulationsZ);
+    OperationFrame::openCongratulations(true, this);
 }
 
 void KM_FacialSurgeryScene::onToolPurchaseSucceeded(int) {
     if (lockSprite) lockSprite->setVisible(false);
     if (toolDoneFlags[kSwab] && syringeTool) syringeTool->setTouchEnabled(true);
-    writeSetting(GameKeys::unlock_emptyNeedle, true);
+    OperationFrame::storeUnlocked(GameKeys::unlock_emptyNeedle);
     engine::NotificationCenter::instance().postNotification(GameNotifications::NOTIFICATION_COINS_NUM_CHANGE);
 }
 
@@ -1292,6 +1238,5 @@ void KM_FacialSurgeryScene::onToolClosePurchaseCoins() {}
 void KM_FacialSurgeryScene::onAllToolsHavedUsed() {
     if (leaving) return;
     leaving = true;
-    engine::Director::instance().replaceScene(finished ? KM_DisplayScene::scene(nullptr, nullptr, nullptr)
-                                                       : KM_HallScene::scene());
+    OperationFrame::leaveOperation(finished);
 }

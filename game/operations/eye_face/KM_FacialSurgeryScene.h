@@ -13,6 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
+#include "game/operations/OperationFrame.h"
 #include "game/ui/KWTouchableSprite.h"
 #include "game/ui/KWTouchableSpriteDelegate.h"
 #include "game/ui/TQIAPScene.h"
@@ -223,5 +224,5 @@ private:
     float blinkInterval = 3.0f;
     bool leaving = false;
     // References on the sub-layers from the initialisation until scene() has added them.
-    std::vector<engine::RefPtr<engine::Layer>> heldSubLayers;
+    OperationFrame::SubLayers heldSubLayers;
 };

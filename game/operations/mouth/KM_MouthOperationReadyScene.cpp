@@ -5,18 +5,17 @@
 #include <string>
 
 #include "engine/actions/Actions.h"
-#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
-#include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/TransitionFade.h"
 #include "game/app/AppGlobals.h"
 #include "game/app/GameSharedService.h"
 #include "game/app/QXAD.h"
+#include "game/operations/PreparationTemplate.h"
 #include "game/operations/mouth/KM_MouthOperationScene.h"
 #include "game/ui/TQBgLayer.h"
 #include "game/ui/TQUtilities.h"
@@ -25,7 +24,6 @@ using namespace engine;
 
 namespace {
 
-const Color3B kWaitingTint(50, 50, 50);
 const Color3B kCurrentTint(255, 255, 255);
 constexpr const char* kTipPictures[4] = {"tst_ts_25.png", "tst_ts_26.png", "tst_ts_27.png", "tst_ts_28.png"};
 constexpr float kPutBackTime = 0.3f;
@@ -44,10 +42,8 @@ KWTouchableSprite* toolOrEmpty(const char* file) {
     return createAutoreleased<KWTouchableSprite>();
 }
 
-Animation* faceFrames(int patient, const std::vector<const char*>& suffixes) {
-    std::vector<std::string> files;
-    for (const char* suffix : suffixes) files.push_back(format("body_bq_%d%s.png", patient, suffix));
-    return Animation::create(files, 0.3f);
+Animation* faceFrames(int patient, std::initializer_list<const char*> suffixes) {
+    return Animation::create(PreparationTemplate::faceFrames(patient, suffixes), 0.3f);
 }
 
 }  // namespace
@@ -55,19 +51,7 @@ Animation* faceFrames(int patient, const std::vector<const char*>& suffixes) {
 // --- construction ----------------------------------------------------------------------------
 
 Scene* KM_MouthOperationReadyScene::scene() {
-    Scene* result = Scene::create();
-    if (TQBgLayer* background = TQBgLayer::layerWithFile("ui_nose.jpg")) result->addChild(background, 0);
-    KM_MouthOperationReadyScene* layer = create();
-    if (!layer) {
-        logError("KM_MouthOperationReadyScene: the scene layer could not be built");
-        return result;
-    }
-    result->addChild(layer, 0);
-    for (int i = 0; i < 6; ++i) {
-        if (layer->heldLayers[i]) result->addChild(layer->heldLayers[i].get(), i == 5 ? 14 : 0);
-        layer->heldLayers[i] = nullptr;
-    }
-    return result;
+    return PreparationTemplate::makeScene("KM_MouthOperationReadyScene", &KM_MouthOperationReadyScene::heldLayers);
 }
 
 KM_MouthOperationReadyScene* KM_MouthOperationReadyScene::create() {
@@ -78,14 +62,14 @@ bool KM_MouthOperationReadyScene::init() {
     if (!TQIAPScene::init()) return false;
     QXAD::showInmobi();
 
-    for (auto& held : heldLayers) held = Layer::create();
-    bodyLayer = heldLayers[0].get();
-    toolLayer = heldLayers[1].get();
-    buttonLayer = heldLayers[2].get();
-    adLayer = heldLayers[3].get();
-    barLayer = heldLayers[4].get();
-    spareLayer = heldLayers[5].get();
-    if (!bodyLayer || !toolLayer || !buttonLayer || !adLayer || !barLayer || !spareLayer) {
+    const bool made = heldLayers.make(6);
+    bodyLayer = heldLayers.at(0);
+    toolLayer = heldLayers.at(1);
+    buttonLayer = heldLayers.at(2);
+    adLayer = heldLayers.at(3);
+    barLayer = heldLayers.at(4);
+    spareLayer = heldLayers.at(5);
+    if (!made) {
         logError("KM_MouthOperationReadyScene: a sub-layer could not be made");
         return false;
     }
@@ -107,10 +91,7 @@ bool KM_MouthOperationReadyScene::init() {
     initTool();
 
     miniGameButton = addMiniGameButton(buttonLayer);
-    if (miniGameButton && miniGameButton->getParent()) {
-        const Size button = miniGameButton->getContentSize();
-        miniGameButton->getParent()->setPosition(0.5f * button.width, 200 * layoutScale + 0.5f * button.height);
-    }
+    PreparationTemplate::placeMiniGameButton(miniGameButton, layoutScale);
     toolBar = KM_CommonTopToolBarLayer::create(this, false);
     if (toolBar) barLayer->addChild(toolBar, 13);
 
@@ -133,28 +114,15 @@ Vec2 KM_MouthOperationReadyScene::patientPoint(float x, float y) const {
 
 void KM_MouthOperationReadyScene::initBody() {
     patientIndex = GameSharedService::getGameInstance()->getPeopleIndex();
-    const int p = patientIndex;
-    auto part = [&](const std::string& file, float x, float y) {
-        Sprite* sprite = pictureOrEmpty(file);
-        sprite->setPosition(patientPoint(x, y));
-        bodyLayer->addChild(sprite, 2);
-        return sprite;
-    };
-    part(format("body_body_%d.png", 3 * p - 2), 320, 480);
-    part("body_ssm_2.png", 316, 382);
-    faceSprite = part(format("body_face_%d.png", p), 322, 512);
-    part(format("body_hair_%d.png", 2 * p - 1), 320, 502);
-    expressionSprite = part(format("body_bq_%d.png", p), 322, 428);
-    part("body_ssm_1.png", 320, 602);
-    Sprite* gown = part("body_ssf_1.png", 320, 480);
-    const Vec2 g = gown->getPosition();
-    const Size gs = gown->getContentSize();
-    Sprite* left = part("body_ssf_2.png", 0, 0);
-    left->setAnchorPoint(Vec2(1, 0));
-    left->setPosition(g.x - 0.5f * gs.width, g.y - 0.5f * gs.height);
-    Sprite* right = part("body_ssf_3.png", 0, 0);
-    right->setAnchorPoint(Vec2(0, 0));
-    right->setPosition(g.x + 0.5f * gs.width, g.y - 0.5f * gs.height);
+    const PreparationTemplate::PatientParts parts =
+        PreparationTemplate::addPatient(patientIndex, [this](const std::string& file, float x, float y) {
+            Sprite* sprite = pictureOrEmpty(file);
+            sprite->setPosition(patientPoint(x, y));
+            bodyLayer->addChild(sprite, 2);
+            return sprite;
+        });
+    faceSprite = parts.face;
+    expressionSprite = parts.expression;
 
     // The cut line sits at half the design width, not at a patient point.
     cutLineBar = ProgressTimer::create(pictureOrEmpty("mouth_problem_xx.png"));
@@ -169,39 +137,18 @@ void KM_MouthOperationReadyScene::initBody() {
 }
 
 void KM_MouthOperationReadyScene::initTool() {
-    const float W = designSize.width;
-    const float H = designSize.height;
-    deskSprite = pictureOrEmpty("ui_table.jpg");
-    deskSprite->setAnchorPoint(Vec2(0.5f, 1));
-    deskSprite->setPosition(0.5f * W, 0.17f * H);
-    deskSprite->setScaleX(H / W);
-    bodyLayer->addChild(deskSprite, 3);
-    Sprite* stand = pictureOrEmpty("ui_zb.png");
-    stand->setAnchorPoint(Vec2(0.5f, 0));
-    stand->setPosition(0.5f * W, 0.18f * H);
-    bodyLayer->addChild(stand, 1);
-
-    toolHomes = {Vec2(0.15f * W, 0.12f * H), Vec2(0.40f * W, 0.23f * H), Vec2(0.54f * W, 0.17f * H),
-                 Vec2(0.85f * W, 0.15f * H), Vec2(0.85f * W, 0.65f * H)};
+    deskSprite = PreparationTemplate::addTable(bodyLayer, designSize, pictureOrEmpty);
+    toolHomes = PreparationTemplate::toolHomes(designSize);
     wipeTool = pictureOrEmpty("nose_ui_zj.png");
     wipeTool->setPosition(toolHomes[0]);
     toolLayer->addChild(wipeTool, 1);
 
-    auto addTool = [&](int index, const char* file, const Vec2& anchor, float rotation, bool customAnchor) {
-        KWTouchableSprite* tool = toolOrEmpty(file);
-        tool->setDelegate(this);
-        if (customAnchor) tool->setAnchorPoint(anchor);
-        tool->setRotation(rotation);
-        tool->setPosition(toolHomes[size_t(index)]);
-        tool->setTouchEnabled(false);
-        tool->setColor(kWaitingTint);
-        toolLayer->addChild(tool, 1);
-        return tool;
-    };
-    needleTool = addTool(1, "nose_ui_yzg.png", Vec2(0.5f, 0.9815951f), 0, true);
-    penTool = addTool(2, "nose_tool_b.png", Vec2(0.5f, 0.9836066f), -30, true);
-    clothTool = addTool(3, "nose_ui_mj.png", Vec2(), 0, false);
-    lampTool = addTool(4, "mouth_tool_ssde.png", Vec2(0.10760668f, 0.6980728f), 0, true);
+    const PreparationTemplate::TableTools tools =
+        PreparationTemplate::addTools(toolLayer, toolHomes, this, toolOrEmpty);
+    needleTool = tools.needle;
+    penTool = tools.pen;
+    clothTool = tools.cloth;
+    lampTool = tools.lamp;
 
     toolDoneFlags.assign(kToolCount, false);
     toolInUseFlags.assign(kToolCount, false);
@@ -237,10 +184,7 @@ Vec2 KM_MouthOperationReadyScene::wipeFallPoint(const Node* copy) const {
 }
 
 void KM_MouthOperationReadyScene::removeNeedleParts() {
-    if (needleLiquid) needleLiquid->removeFromParentAndCleanup(true);
-    if (needlePlunger) needlePlunger->removeFromParentAndCleanup(true);
-    needleLiquid = nullptr;
-    needlePlunger = nullptr;
+    PreparationTemplate::removeNeedleParts(needleLiquid, needlePlunger);
 }
 
 // --- tips and prompts ------------------------------------------------------------------------------
@@ -267,11 +211,7 @@ void KM_MouthOperationReadyScene::replaceIconPicture(Node* tool) {
     tipPicture->runAction(Spawn::create(ScaleTo::create(0.3f, 1.0f), FadeIn::create(0.3f)));
 }
 
-void KM_MouthOperationReadyScene::removeIconPicture() {
-    if (!tipPicture) return;
-    tipPicture->removeFromParentAndCleanup(true);
-    tipPicture = nullptr;
-}
+void KM_MouthOperationReadyScene::removeIconPicture() { OperationFrame::removeTip(tipPicture); }
 
 void KM_MouthOperationReadyScene::showPrompt(Node* tool, int kind) {
     const float s = layoutScale;
@@ -310,16 +250,8 @@ void KM_MouthOperationReadyScene::showPrompt(Node* tool, int kind) {
 }
 
 void KM_MouthOperationReadyScene::changePrompt() {
-    if (targetMarker) {
-        targetMarker->stopAllActions();
-        targetMarker->removeFromParentAndCleanup(true);
-        targetMarker = nullptr;
-    }
-    if (arrowPrompt) {
-        arrowPrompt->stopAllActions();
-        arrowPrompt->removeFromParentAndCleanup(true);
-        arrowPrompt = nullptr;
-    }
+    PreparationTemplate::removePrompt(targetMarker);
+    PreparationTemplate::removePrompt(arrowPrompt);
 }
 
 // --- the face ----------------------------------------------------------------------------------------
@@ -358,17 +290,7 @@ void KM_MouthOperationReadyScene::setToolStatus(bool on, Node* tool) {
     playToolAnimation(tool);
 }
 
-void KM_MouthOperationReadyScene::playToolAnimation(Node* tool) {
-    if (!tool) return;
-    tool->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.3f, 1.0f), DelayTime::create(0.1f), ScaleTo::create(0.3f, 0.7f))));
-    if (ParticleSystemQuad* sparkle = ParticleSystemQuad::create("jilu_ok.plist")) {
-        sparkle->setAutoRemoveOnFinish(true);
-        const Size size = tool->getContentSize();
-        sparkle->setPosition(0.5f * size.width, 0.5f * size.height);
-        tool->addChild(sparkle, 11);
-    }
-}
+void KM_MouthOperationReadyScene::playToolAnimation(Node* tool) { OperationFrame::playToolAnimation(tool); }
 
 void KM_MouthOperationReadyScene::removeSp(Node* node) {
     if (!node) return;
@@ -466,24 +388,7 @@ void KM_MouthOperationReadyScene::didStartMovingSprite(KWTouchableSprite* tool) 
     if (tool == needleTool) {
         playJingKongAnimation();
         replaceIconPicture(tool);
-        tool->setRotation(30);
-        tool->setTexture(std::string("nose_tool_zt.png"));
-        const Size size = tool->getContentSize();
-        if (!needleLiquid) {
-            needleLiquid = ProgressTimer::create(pictureOrEmpty("nose_tool_zt_3.png"));
-            if (!needleLiquid) needleLiquid = createAutoreleased<ProgressTimer>();
-            needleLiquid->setType(ProgressTimer::Type::Bar);
-            needleLiquid->setBarChangeRate(Vec2(0, 1));
-            needleLiquid->setMidpoint(Vec2(0.5f, 1));
-            needleLiquid->setPosition(0.5f * size.width, 0.6f * size.height);
-            needleLiquid->setPercentage(100);
-            tool->addChild(needleLiquid, -1);
-        }
-        if (!needlePlunger) {
-            needlePlunger = pictureOrEmpty("nose_tool_zt_2.png");
-            needlePlunger->setPosition(0.5f * size.width, 0.5f * size.height);
-            tool->addChild(needlePlunger, -1);
-        }
+        PreparationTemplate::pickUpSyringe(tool, needleLiquid, needlePlunger, pictureOrEmpty);
     } else if (tool == penTool) {
         replaceIconPicture(tool);
         if (!toolInUseFlags[2]) tool->setRotation(0);
@@ -491,8 +396,7 @@ void KM_MouthOperationReadyScene::didStartMovingSprite(KWTouchableSprite* tool) 
     } else if (tool == clothTool) {
         replaceIconPicture(tool);
     } else if (tool == lampTool) {
-        if (toolBar) toolBar->setAllButtonTouchEnable(false);
-        if (miniGameButton) miniGameButton->setEnabled(false);
+        PreparationTemplate::setLampLock(toolBar, miniGameButton, true);
     }
 }
 
@@ -508,10 +412,7 @@ void KM_MouthOperationReadyScene::didEndMovingSprite(KWTouchableSprite* tool) {
     if (!tool) return;
     if (tool == needleTool) {
         removeIconPicture();
-        tool->setRotation(0);
-        tool->setTexture(std::string("nose_ui_yzg.png"));
-        tool->runAction(MoveTo::create(kPutBackTime, toolHomes[1]));
-        removeNeedleParts();
+        PreparationTemplate::putBackSyringe(tool, toolHomes[1], needleLiquid, needlePlunger);
     } else if (tool == penTool) {
         removeIconPicture();
         tool->setRotation(-30);
@@ -520,8 +421,7 @@ void KM_MouthOperationReadyScene::didEndMovingSprite(KWTouchableSprite* tool) {
         removeIconPicture();
         tool->runAction(MoveTo::create(kPutBackTime, toolHomes[3]));
     } else if (tool == lampTool) {
-        if (toolBar) toolBar->setAllButtonTouchEnable(true);
-        if (miniGameButton) miniGameButton->setEnabled(true);
+        PreparationTemplate::setLampLock(toolBar, miniGameButton, false);
     }
 }
 
@@ -646,11 +546,7 @@ void KM_MouthOperationReadyScene::movePen(KWTouchableSprite* tool) {
     if (cutLineBar->getPercentage() < 100) return;
     cutLineBar->setPercentage(100);
     tool->setTouchEnabled(false);
-    if (fingerPrompt) {
-        fingerPrompt->stopAllActions();
-        fingerPrompt->removeFromParentAndCleanup(true);
-        fingerPrompt = nullptr;
-    }
+    PreparationTemplate::removePrompt(fingerPrompt);
     tool->runAction(Sequence::create(
         MoveTo::create(kPutBackTime, toolHomes[2]),
         CallFuncN::create(this, callfuncN_selector(KM_MouthOperationReadyScene::afterMoveTool))));

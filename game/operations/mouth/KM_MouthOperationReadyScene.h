@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
+#include "game/operations/OperationFrame.h"
 #include "game/ui/KWTouchableSprite.h"
 #include "game/ui/KWTouchableSpriteDelegate.h"
 #include "game/ui/TQIAPScene.h"
@@ -114,7 +115,7 @@ private:
     float blinkInterval = 3;
 
     // Created and held here until scene() hands them to the scene.
-    engine::RefPtr<engine::Layer> heldLayers[6];
+    OperationFrame::SubLayers heldLayers;
     engine::Layer* bodyLayer = nullptr;
     engine::Layer* toolLayer = nullptr;
     engine::Layer* buttonLayer = nullptr;

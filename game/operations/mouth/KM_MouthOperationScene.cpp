@@ -11,9 +11,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
-#include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/services/NotificationCenter.h"
 #include "game/app/AppGlobals.h"
 #include "game/app/GameRefArray.h"
@@ -22,20 +20,14 @@
 #include "game/app/QXAD.h"
 #include "game/app/QXAnalyticsEvents.h"
 #include "game/dialogs/ToolItemInfoClass.h"
-#include "game/dialogs/UI_CheerfulBalloon.h"
-#include "game/dialogs/UI_Congratulations.h"
-#include "game/dialogs/UI_DialogFrame.h"
 #include "game/dialogs/UI_GameToolsResultDialog.h"
-#include "game/dialogs/UI_UnlockToolDialog.h"
-#include "game/hall/KM_DisplayScene.h"
-#include "game/hall/KM_HallScene.h"
 #include "game/ui/TQUtilities.h"
 
 using namespace engine;
 
 namespace {
 
-const Color3B kWaitingTint(50, 50, 50);
+using OperationFrame::kWaitingTint;
 const Color3B kCurrentTint(255, 255, 255);
 
 constexpr const char* kToolPictures[KM_MouthOperationScene::kToolCount] = {
@@ -84,11 +76,7 @@ Scene* KM_MouthOperationScene::scene() {
         return result;
     }
     result->addChild(layer, 3);
-    const int zOrders[6] = {4, 9, 6, 7, 9, 10};
-    for (int i = 0; i < 6; ++i) {
-        if (layer->heldLayers[i]) result->addChild(layer->heldLayers[i].get(), zOrders[i]);
-        layer->heldLayers[i] = nullptr;
-    }
+    layer->heldLayers.handTo(result, {4, 9, 6, 7, 9, 10});
     layer->toolBar = KM_CommonTopToolBarLayer::create(layer, true);
     if (layer->toolBar) result->addChild(layer->toolBar, 4);
     layer->scheduleOnce(schedule_selector(KM_MouthOperationScene::bookInit), 0.01f);
@@ -114,14 +102,14 @@ bool KM_MouthOperationScene::init() {
     lipInjectionCount = 0;
     layoutScale = 1.0f;
 
-    for (auto& held : heldLayers) held = Layer::create();
-    innerViewLayer = heldLayers[0].get();
-    toolLayer = heldLayers[1].get();
-    spareLayer = heldLayers[2].get();
-    adLayer = heldLayers[3].get();
-    tipLayer = heldLayers[4].get();
-    balloonLayer = heldLayers[5].get();
-    if (!innerViewLayer || !toolLayer || !spareLayer || !adLayer || !tipLayer || !balloonLayer) {
+    const bool made = heldLayers.make(6);
+    innerViewLayer = heldLayers.at(0);
+    toolLayer = heldLayers.at(1);
+    spareLayer = heldLayers.at(2);
+    adLayer = heldLayers.at(3);
+    tipLayer = heldLayers.at(4);
+    balloonLayer = heldLayers.at(5);
+    if (!made) {
         logError("KM_MouthOperationScene: a sub-layer could not be made");
         return false;
     }
@@ -386,11 +374,7 @@ void KM_MouthOperationScene::replaceIconPicture(Sprite* tool) {
     tipPicture->runAction(Spawn::create(ScaleTo::create(0.5f, 1.0f), FadeIn::create(0.5f)));
 }
 
-void KM_MouthOperationScene::removeIconPicture() {
-    if (!tipPicture) return;
-    tipPicture->removeFromParentAndCleanup(true);
-    tipPicture = nullptr;
-}
+void KM_MouthOperationScene::removeIconPicture() { OperationFrame::removeTip(tipPicture); }
 
 void KM_MouthOperationScene::HomeChangePrompt() {
     if (!promptFinger) return;
@@ -484,13 +468,8 @@ void KM_MouthOperationScene::setToolStatus(bool on, KWTouchableSprite* tool) {
 
 void KM_MouthOperationScene::playToolAnimation(Node* node) {
     if (!node) return;
-    node->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.0f), DelayTime::create(0.1f),
-                                                           ScaleTo::create(0.3f, 0.7f))));
-    if (ParticleSystemQuad* sparkle = ParticleSystemQuad::create("jilu_ok.plist")) {
-        sparkle->setAutoRemoveOnFinish(true);
-        sparkle->setPosition(carry(node, centreOf(node), toolLayer));
-        toolLayer->addChild(sparkle, 11);
-    }
+    OperationFrame::runTurnPulse(node);
+    OperationFrame::addTurnParticles(toolLayer, carry(node, centreOf(node), toolLayer));
     showSkip(true);
 }
 
@@ -902,15 +881,9 @@ void KM_MouthOperationScene::allToolsFinishedCallBack(float) { onToolBarClickNex
 
 bool KM_MouthOperationScene::onTouchBegan(Touch* touch, Event*) {
     if (!touch) return true;
-    if (tapeTool && !readSetting(GameKeys::MOUTH_UNLCOK_JIAOBU_KEY)) {
-        const Vec2 point = TQUtilities::getPointInParentNode(touch, tapeTool->getParent());
-        Scene* running = Director::instance().getRunningScene();
-        if (running && tapeTool->getBoundingBox().containsPoint(point) && !running->getChildByTag(UI_UnlockToolDialog::kTag)) {
-            UI_UnlockToolDialog* offer = UI_UnlockToolDialog::create(kUnlockPriceGems, "ui_js_27.png", 0, "");
-            if (offer) offer->setToolPurchaseDelegate(this);
-            UI_DialogFrame::open(running, offer, UI_UnlockToolDialog::kZOrder, UI_UnlockToolDialog::kTag);
-        }
-    }
+    if (tapeTool && !OperationFrame::isUnlocked(GameKeys::MOUTH_UNLCOK_JIAOBU_KEY) &&
+        OperationFrame::touchHits(touch, tapeTool))
+        OperationFrame::openUnlockDialog(kUnlockPriceGems, "ui_js_27.png", 0, this);
     if (syringeStage == 2 && tapsPlunger(touch)) {
         drawMedicine();
     } else if (syringeStage == 4 && tapsPlunger(touch)) {
@@ -928,12 +901,10 @@ void KM_MouthOperationScene::onTouchCancelled(Touch*, Event*) {}
 void KM_MouthOperationScene::onToolBarClickAddCoins() {}
 
 void KM_MouthOperationScene::onToolBarClickSkipCoins() {
-    AudioEngine::instance().playEffect("sub_button.mp3", false, 1.0f, 0.0f, 1.0f);
+    OperationFrame::playButtonSound();
     finished = false;
     GameSharedService::getGameInstance()->setIsPassLevelThird(true, 1);
-    UI_Congratulations* confirm = UI_Congratulations::create(true);
-    if (confirm) confirm->setCongratulationsDelegate(this);
-    UI_DialogFrame::openOnRunningScene(confirm, 150);
+    OperationFrame::openCongratulations(true, this);
 }
 
 void KM_MouthOperationScene::onToolBarClickNextCoins() {
@@ -942,15 +913,13 @@ void KM_MouthOperationScene::onToolBarClickNextCoins() {
     shared->setIsPassLevelThird(true, 1);
     finished = true;
     if (toolsBook) toolsBook->closeResultDialog();
-    UI_CheerfulBalloon* balloons = UI_CheerfulBalloon::create();
-    if (balloons) balloons->setCheerfulBalloonDelegate(this);
-    UI_DialogFrame::open(balloonLayer, balloons, 160);
+    OperationFrame::openBalloons(balloonLayer, this);
 }
 
 void KM_MouthOperationScene::onToolPurchaseSucceeded(int) {
     if (lockSprite) lockSprite->setVisible(false);
     if (tapeTool && !toolPendingFlags[2] && toolPendingFlags[3] && !stepRunning) tapeTool->setTouchEnabled(true);
-    writeSetting(GameKeys::MOUTH_UNLCOK_JIAOBU_KEY, true);
+    OperationFrame::storeUnlocked(GameKeys::MOUTH_UNLCOK_JIAOBU_KEY);
     NotificationCenter::instance().postNotification(GameNotifications::NOTIFICATION_COINS_NUM_CHANGE);
 }
 
@@ -963,14 +932,12 @@ void KM_MouthOperationScene::okCongratulationsAlert() {
 }
 
 void KM_MouthOperationScene::CheerfulBalloonActionEnd() {
-    UI_Congratulations* done = UI_Congratulations::create(false);
-    if (done) done->setCongratulationsDelegate(this);
-    UI_DialogFrame::openOnRunningScene(done, 150);
+    OperationFrame::openCongratulations(false, this);
 }
 
 void KM_MouthOperationScene::onAllToolsHavedUsed() {
     // The book's close button can be pressed again while the next scene is pending.
     if (leaving) return;
     leaving = true;
-    Director::instance().replaceScene(finished ? KM_DisplayScene::scene(nullptr, nullptr, nullptr) : KM_HallScene::scene());
+    OperationFrame::leaveOperation(finished);
 }

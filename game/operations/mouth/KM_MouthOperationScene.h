@@ -13,6 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
+#include "game/operations/OperationFrame.h"
 #include "game/ui/KWTouchableSprite.h"
 #include "game/ui/KWTouchableSpriteDelegate.h"
 #include "game/ui/TQIAPScene.h"
@@ -150,7 +151,7 @@ private:
     int patientIndex = 1;
 
     // Created and held here until scene() hands them to the scene.
-    engine::RefPtr<engine::Layer> heldLayers[6];
+    OperationFrame::SubLayers heldLayers;
     engine::Layer* innerViewLayer = nullptr;
     engine::Layer* toolLayer = nullptr;
     engine::Layer* spareLayer = nullptr;

@@ -10,13 +10,14 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/MenuItemImage.h"
-#include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
 #include "game/app/AppGlobals.h"
 #include "game/app/GameSharedService.h"
 #include "game/app/QXAD.h"
+#include "game/operations/OperationFrame.h"
+#include "game/operations/PreparationTemplate.h"
 #include "game/operations/nose/KM_NoseOperationScene.h"
 #include "game/ui/TQBgLayer.h"
 #include "game/ui/TQUtilities.h"
@@ -25,30 +26,12 @@ using namespace engine;
 
 namespace {
 
-const Color3B kGrey(50, 50, 50);
 constexpr const char* kTipPictures[4] = {"tst_ts_21.png", "tst_ts_22.png", "tst_ts_23.png", "tst_ts_24.png"};
-
-Vec2 centreOf(const Node* node) {
-    const Size& size = node->getContentSize();
-    return Vec2(size.width / 2, size.height / 2);
-}
 
 }  // namespace
 
 Scene* KM_NoseOperationReadyScene::scene() {
-    Scene* result = Scene::create();
-    if (TQBgLayer* background = TQBgLayer::layerWithFile("ui_nose.jpg")) result->addChild(background, 0);
-    KM_NoseOperationReadyScene* layer = create();
-    if (!layer) {
-        logError("KM_NoseOperationReadyScene: the scene layer could not be built");
-        return result;
-    }
-    result->addChild(layer, 0);
-    for (Layer* sub : {layer->bodyLayer, layer->toolLayer, layer->buttonLayer, layer->adLayer, layer->barLayer})
-        result->addChild(sub, 0);
-    result->addChild(layer->spareLayer, 14);
-    layer->pendingLayers.clear();
-    return result;
+    return PreparationTemplate::makeScene("KM_NoseOperationReadyScene", &KM_NoseOperationReadyScene::pendingLayers);
 }
 
 KM_NoseOperationReadyScene* KM_NoseOperationReadyScene::create() {
@@ -63,35 +46,21 @@ void KM_NoseOperationReadyScene::onEnter() {
 bool KM_NoseOperationReadyScene::init() {
     if (!TQIAPScene::init()) return false;
     QXAD::showInmobi();
+    if (!pendingLayers.make(6)) return false;
     Layer** layers[] = {&bodyLayer, &toolLayer, &buttonLayer, &adLayer, &barLayer, &spareLayer};
-    for (Layer** slot : layers) {
-        Layer* layer = Layer::create();
-        if (!layer) return false;
-        *slot = layer;
-        pendingLayers.emplace_back(layer);
-    }
+    for (int i = 0; i < 6; ++i) *layers[i] = pendingLayers.at(i);
     designSize = kSizeDevice;
     wipeRunning = false;
     layoutScale = 1.0f;
     tabletOffsetX = TQUtilities::isIpadShow() ? 64 : 0;
-    const float W = designSize.width, H = designSize.height;
 
-    adStrip = Sprite::create("common/ui_ad.png");
-    if (adStrip) {
-        adStrip->setAnchorPoint(Vec2(0, 1));
-        adStrip->setPosition(0, H);
-        adStrip->setScaleX(W / adStrip->getContentSize().width);
-        adLayer->addChild(adStrip, 0);
-    }
+    adStrip = OperationFrame::addAdStrip(adLayer, "common/ui_ad.png", 0, designSize);
 
     initBody();
     initTool();
 
     miniGameButton = addMiniGameButton(buttonLayer);
-    if (miniGameButton && miniGameButton->getParent()) {
-        const Size button = miniGameButton->getContentSize();
-        miniGameButton->getParent()->setPosition(0.5f * button.width, 200 * layoutScale + 0.5f * button.height);
-    }
+    PreparationTemplate::placeMiniGameButton(miniGameButton, layoutScale);
 
     toolBar = KM_CommonTopToolBarLayer::create(this, false);
     if (toolBar) barLayer->addChild(toolBar, 13);
@@ -105,10 +74,6 @@ bool KM_NoseOperationReadyScene::init() {
     return true;
 }
 
-Vec2 KM_NoseOperationReadyScene::pointIn(const Node* from, const Vec2& point, const Node* to) const {
-    return to->convertToNodeSpace(from->convertToWorldSpace(point));
-}
-
 Sprite* KM_NoseOperationReadyScene::addPatientPart(const char* picture, float x, float y) {
     Sprite* part = Sprite::create(picture);
     if (!part) return nullptr;
@@ -120,35 +85,19 @@ Sprite* KM_NoseOperationReadyScene::addPatientPart(const char* picture, float x,
 void KM_NoseOperationReadyScene::initBody() {
     patientIndex = GameSharedService::getGameInstance()->getPeopleIndex();
     const int p = patientIndex;
-    addPatientPart(format("body_body_%d.png", 3 * p - 2).c_str(), 320, 480);
-    addPatientPart("body_ssm_2.png", 316, 382);
-    faceSprite = addPatientPart(format("body_face_%d.png", p).c_str(), 322, 512);
+    const PreparationTemplate::PatientParts parts = PreparationTemplate::addPatient(
+        p, [this](const std::string& file, float x, float y) { return addPatientPart(file.c_str(), x, y); });
+    faceSprite = parts.face;
     if (!faceSprite) {
         logError("KM_NoseOperationReadyScene: no face picture for patient %d", p);
         faceSprite = Sprite::create();
         bodyLayer->addChild(faceSprite, 2);
         faceSprite->setPosition(322 * layoutScale + tabletOffsetX, (512 + bodyOffsetY) * layoutScale);
     }
-    addPatientPart(format("body_hair_%d.png", 2 * p - 1).c_str(), 320, 502);
-    expressionSprite = addPatientPart(format("body_bq_%d.png", p).c_str(), 322, 428);
+    expressionSprite = parts.expression;
     if (!expressionSprite) {
         expressionSprite = Sprite::create();
         bodyLayer->addChild(expressionSprite, 2);
-    }
-    addPatientPart("body_ssm_1.png", 320, 602);
-    if (Sprite* g = addPatientPart("body_ssf_1.png", 320, 480)) {
-        const Size gs = g->getContentSize();
-        const Vec2 gp = g->getPosition();
-        if (Sprite* left = Sprite::create("body_ssf_2.png")) {
-            left->setAnchorPoint(Vec2(1, 0));
-            left->setPosition(gp.x - 0.5f * gs.width, gp.y - 0.5f * gs.height);
-            bodyLayer->addChild(left, 2);
-        }
-        if (Sprite* right = Sprite::create("body_ssf_3.png")) {
-            right->setAnchorPoint(Vec2(0, 0));
-            right->setPosition(gp.x + 0.5f * gs.width, gp.y - 0.5f * gs.height);
-            bodyLayer->addChild(right, 2);
-        }
     }
     addPatientPart(format("body_nose_%d.png", 2 * p - 1).c_str(), 318, 460);
 
@@ -171,49 +120,27 @@ void KM_NoseOperationReadyScene::initBody() {
     }
 }
 
-KWTouchableSprite* KM_NoseOperationReadyScene::makeTool(const char* picture, const Vec2& anchor, const Vec2& home,
-                                                        float rotation) {
-    KWTouchableSprite* tool = KWTouchableSprite::create(picture);
-    if (!tool) {
-        logError("KM_NoseOperationReadyScene: tool picture \"%s\" is missing", picture);
-        tool = createAutoreleased<KWTouchableSprite>();
-    }
-    tool->setDelegate(this);
-    tool->setAnchorPoint(anchor);
-    tool->setPosition(home);
-    tool->setRotation(rotation);
-    tool->setTouchEnabled(false);
-    tool->setColor(kGrey);
-    toolLayer->addChild(tool, 1);
-    return tool;
+KWTouchableSprite* KM_NoseOperationReadyScene::makeTool(const char* picture) {
+    if (KWTouchableSprite* tool = KWTouchableSprite::create(picture)) return tool;
+    logError("KM_NoseOperationReadyScene: tool picture \"%s\" is missing", picture);
+    return createAutoreleased<KWTouchableSprite>();
 }
 
 void KM_NoseOperationReadyScene::initTool() {
-    const float W = designSize.width, H = designSize.height;
     const float s = layoutScale;
-    deskSprite = Sprite::create("ui_table.jpg");
-    if (deskSprite) {
-        deskSprite->setAnchorPoint(Vec2(0.5f, 1));
-        deskSprite->setPosition(0.5f * W, 0.17f * H);
-        deskSprite->setScaleX(H / W);
-        bodyLayer->addChild(deskSprite, 3);
-    }
-    if (Sprite* stand = Sprite::create("ui_zb.png")) {
-        stand->setAnchorPoint(Vec2(0.5f, 0));
-        stand->setPosition(0.5f * W, 0.18f * H);
-        bodyLayer->addChild(stand, 1);
-    }
-
-    toolHomes = {Vec2(0.15f * W, 0.12f * H), Vec2(0.40f * W, 0.23f * H), Vec2(0.54f * W, 0.17f * H),
-                 Vec2(0.85f * W, 0.15f * H), Vec2(0.85f * W, 0.65f * H)};
+    deskSprite = PreparationTemplate::addTable(bodyLayer, designSize,
+                                               [](const std::string& file) { return Sprite::create(file); });
+    toolHomes = PreparationTemplate::toolHomes(designSize);
     wipeTool = Sprite::create("nose_ui_zj.png");
     if (!wipeTool) wipeTool = Sprite::create();
     wipeTool->setPosition(toolHomes[kWipe]);
     toolLayer->addChild(wipeTool, 1);
-    needleTool = makeTool("nose_ui_yzg.png", Vec2(0.5f, 0.9815951f), toolHomes[kNeedle], 0);
-    penTool = makeTool("nose_tool_b.png", Vec2(0.5f, 0.9836066f), toolHomes[kPen], -30);
-    clothTool = makeTool("nose_ui_mj.png", Vec2(0.5f, 0.5f), toolHomes[kCloth], 0);
-    lampTool = makeTool("mouth_tool_ssde.png", Vec2(0.10760668f, 0.6980728f), toolHomes[kLamp], 0);
+    const PreparationTemplate::TableTools tools = PreparationTemplate::addTools(
+        toolLayer, toolHomes, this, [this](const char* picture) { return makeTool(picture); });
+    needleTool = tools.needle;
+    penTool = tools.pen;
+    clothTool = tools.cloth;
+    lampTool = tools.lamp;
 
     toolDoneFlags.assign(kToolCount, false);
     toolInUseFlags.assign(kToolCount, false);
@@ -221,7 +148,7 @@ void KM_NoseOperationReadyScene::initTool() {
 
     problemMark = Sprite::create(format("nose_problem_zz_%d.png", patientIndex));
     if (!problemMark) problemMark = Sprite::create();
-    problemMark->setPosition(pointIn(faceSprite, Vec2(226 * s, faceSprite->getContentSize().height - 395 * s), toolLayer));
+    problemMark->setPosition(OperationFrame::convertPoint(faceSprite, Vec2(226 * s, faceSprite->getContentSize().height - 395 * s), toolLayer));
     problemMark->setVisible(false);
     toolLayer->addChild(problemMark, 3);
 
@@ -240,8 +167,7 @@ void KM_NoseOperationReadyScene::runExpression(const std::vector<std::string>& f
 }
 
 void KM_NoseOperationReadyScene::playZhaYanAnimation(float) {
-    const int p = patientIndex;
-    runExpression({format("body_bq_%d.png", p), format("body_bq_%d_1.png", p), format("body_bq_%d.png", p)}, nullptr);
+    runExpression(PreparationTemplate::faceFrames(patientIndex, {"", "_1", ""}), nullptr);
 }
 
 void KM_NoseOperationReadyScene::scheduleBlinking() {
@@ -251,8 +177,7 @@ void KM_NoseOperationReadyScene::scheduleBlinking() {
 
 void KM_NoseOperationReadyScene::playJingKongAnimation() {
     unschedule(schedule_selector(KM_NoseOperationReadyScene::playZhaYanAnimation));
-    const int p = patientIndex;
-    runExpression({format("body_bq_%d.png", p), format("body_bq_%d_4.png", p), format("body_bq_%d_5.png", p)},
+    runExpression(PreparationTemplate::faceFrames(patientIndex, {"", "_4", "_5"}),
                   Sequence::create(DelayTime::create(0.3f),
                                    CallFunc::create(this, callfunc_selector(KM_NoseOperationReadyScene::updateLook))));
 }
@@ -264,8 +189,7 @@ void KM_NoseOperationReadyScene::updateLook() {
 
 void KM_NoseOperationReadyScene::playBiYanAnimation() {
     unschedule(schedule_selector(KM_NoseOperationReadyScene::playZhaYanAnimation));
-    const int p = patientIndex;
-    runExpression({format("body_bq_%d.png", p), format("body_bq_%d_1.png", p)}, nullptr);
+    runExpression(PreparationTemplate::faceFrames(patientIndex, {"", "_1"}), nullptr);
 }
 
 // --- tips and prompts ----------------------------------------------------------------------
@@ -278,26 +202,19 @@ void KM_NoseOperationReadyScene::replaceIconPicture(Node* tool) {
     else if (tool == penTool) index = kPen;
     else if (tool == clothTool) index = kCloth;
     if (index < 0) return;  // the lamp has no tip
-    Sprite* tip = Sprite::create(kTipPictures[index]);
-    if (!tip) return;
-    tipPicture = tip;
-    tip->setScale(0);
-    tip->setOpacity(0);
     const float adHeight = adStrip ? adStrip->getContentSize().height : 0;
     const float plusHeight =
         toolBar && toolBar->addGemsButton ? toolBar->addGemsButton->getContentSize().height : 0;
-    const Size size = tip->getContentSize();
-    tip->setPosition(designSize.width - 0.5f * size.width,
-                     designSize.height - adHeight - 0.5f * size.height - 1.5f * plusHeight);
-    buttonLayer->addChild(tip, 7);
-    tip->runAction(Spawn::create(ScaleTo::create(0.3f, 1), FadeIn::create(0.3f)));
+    const Size design = designSize;
+    OperationFrame::showTip(tipPicture, buttonLayer, kTipPictures[index],
+                            [design, adHeight, plusHeight](const Size& size) {
+                                return Vec2(design.width - 0.5f * size.width,
+                                            design.height - adHeight - 0.5f * size.height - 1.5f * plusHeight);
+                            },
+                            0.3f);
 }
 
-void KM_NoseOperationReadyScene::removeIconPicture() {
-    if (!tipPicture) return;
-    tipPicture->removeFromParentAndCleanup(true);
-    tipPicture = nullptr;
-}
+void KM_NoseOperationReadyScene::removeIconPicture() { OperationFrame::removeTip(tipPicture); }
 
 void KM_NoseOperationReadyScene::showPrompt(Node* tool, int kind) {
     if (tool == needleTool && kind == 1) {
@@ -305,7 +222,7 @@ void KM_NoseOperationReadyScene::showPrompt(Node* tool, int kind) {
         targetMarker = Sprite::create("zhengyan1.png");
         if (!targetMarker) return;
         const Size face = faceSprite->getContentSize();
-        targetMarker->setPosition(pointIn(
+        targetMarker->setPosition(OperationFrame::convertPoint(
             faceSprite, Vec2(0.49586776859504134f * face.width, 0.37962962962962965f * face.height), toolLayer));
         toolLayer->addChild(targetMarker, 10);
         targetMarker->runAction(RepeatForever::create(
@@ -328,8 +245,8 @@ void KM_NoseOperationReadyScene::showPrompt(Node* tool, int kind) {
         const Size bar = cutLineBar->getContentSize();
         const Size finger = fingerPrompt->getContentSize();
         const Vec2 offset(0.5f * finger.width, -0.35f * finger.height);
-        const Vec2 top = pointIn(cutLineBar, Vec2(0.5f * bar.width, bar.height), toolLayer) + offset;
-        const Vec2 bottom = pointIn(cutLineBar, Vec2(0.5f * bar.width, 0), toolLayer) + offset;
+        const Vec2 top = OperationFrame::convertPoint(cutLineBar, Vec2(0.5f * bar.width, bar.height), toolLayer) + offset;
+        const Vec2 bottom = OperationFrame::convertPoint(cutLineBar, Vec2(0.5f * bar.width, 0), toolLayer) + offset;
         fingerPrompt->setPosition(top);
         toolLayer->addChild(fingerPrompt, 10);
         fingerPrompt->runAction(RepeatForever::create(Sequence::create(
@@ -339,33 +256,18 @@ void KM_NoseOperationReadyScene::showPrompt(Node* tool, int kind) {
 }
 
 void KM_NoseOperationReadyScene::changePrompt() {
-    for (Sprite** prompt : {&targetMarker, &arrowPrompt}) {
-        if (!*prompt) continue;
-        (*prompt)->stopAllActions();
-        (*prompt)->removeFromParentAndCleanup(true);
-        *prompt = nullptr;
-    }
+    PreparationTemplate::removePrompt(targetMarker);
+    PreparationTemplate::removePrompt(arrowPrompt);
 }
 
 // --- tool states -----------------------------------------------------------------------------
 
 void KM_NoseOperationReadyScene::setToolStatus(bool on, KWTouchableSprite* tool) {
     if (!on || !tool) return;
-    tool->setTouchEnabled(true);
-    tool->setColor(Color3B::white());
-    playToolAnimation(tool);
+    OperationFrame::enableTool(tool);
 }
 
-void KM_NoseOperationReadyScene::playToolAnimation(Sprite* tool) {
-    if (!tool) return;
-    tool->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.3f, 1.0f), DelayTime::create(0.1f), ScaleTo::create(0.3f, 0.7f))));
-    if (ParticleSystemQuad* particles = ParticleSystemQuad::create(std::string("jilu_ok.plist"))) {
-        particles->setAutoRemoveOnFinish(true);
-        particles->setPosition(centreOf(tool));
-        tool->addChild(particles, 11);
-    }
-}
+void KM_NoseOperationReadyScene::playToolAnimation(Sprite* tool) { OperationFrame::playToolAnimation(tool); }
 
 KWTouchableSprite* KM_NoseOperationReadyScene::getTool(int index) const {
     switch (index) {
@@ -378,23 +280,19 @@ KWTouchableSprite* KM_NoseOperationReadyScene::getTool(int index) const {
 }
 
 Vec2 KM_NoseOperationReadyScene::getToolHome(int index) const {
-    return index >= 0 && index < static_cast<int>(toolHomes.size()) ? toolHomes[index] : Vec2();
+    return OperationFrame::entryOr(toolHomes, index);
 }
 
 bool KM_NoseOperationReadyScene::isToolDone(int index) const {
-    return index >= 0 && index < static_cast<int>(toolDoneFlags.size()) && toolDoneFlags[index];
+    return OperationFrame::entryOr(toolDoneFlags, index);
 }
 
 void KM_NoseOperationReadyScene::removeNeedleParts() {
-    if (needleLiquid) needleLiquid->removeFromParentAndCleanup(true);
-    if (needlePlunger) needlePlunger->removeFromParentAndCleanup(true);
-    needleLiquid = nullptr;
-    needlePlunger = nullptr;
+    PreparationTemplate::removeNeedleParts(needleLiquid, needlePlunger);
 }
 
 void KM_NoseOperationReadyScene::setLampLock(bool locked) {
-    if (toolBar) toolBar->setAllButtonTouchEnable(!locked);
-    if (miniGameButton) miniGameButton->setEnabled(!locked);
+    PreparationTemplate::setLampLock(toolBar, miniGameButton, locked);
 }
 
 // --- drags of tools 1 to 4 -------------------------------------------------------------------
@@ -405,29 +303,8 @@ void KM_NoseOperationReadyScene::didStartMovingSprite(KWTouchableSprite* tool) {
     if (tool == needleTool) {
         playJingKongAnimation();
         replaceIconPicture(tool);
-        tool->setRotation(30);
-        tool->setTexture(std::string("nose_tool_zt.png"));
-        const Size size = tool->getContentSize();
-        if (!needleLiquid) {
-            if (Sprite* liquid = Sprite::create("nose_tool_zt_3.png")) {
-                needleLiquid = ProgressTimer::create(liquid);
-                if (needleLiquid) {
-                    needleLiquid->setType(ProgressTimer::Type::Bar);
-                    needleLiquid->setBarChangeRate(Vec2(0, 1));
-                    needleLiquid->setMidpoint(Vec2(0.5f, 1));
-                    needleLiquid->setPosition(0.5f * size.width, 0.6f * size.height);
-                    needleLiquid->setPercentage(100);
-                    tool->addChild(needleLiquid, -1);
-                }
-            }
-        }
-        if (!needlePlunger) {
-            needlePlunger = Sprite::create("nose_tool_zt_2.png");
-            if (needlePlunger) {
-                needlePlunger->setPosition(0.5f * size.width, 0.5f * size.height);
-                tool->addChild(needlePlunger, -1);
-            }
-        }
+        PreparationTemplate::pickUpSyringe(tool, needleLiquid, needlePlunger,
+                                           [](const std::string& file) { return Sprite::create(file); });
     } else if (tool == penTool) {
         problemMark->setVisible(false);
         replaceIconPicture(tool);
@@ -450,10 +327,7 @@ void KM_NoseOperationReadyScene::didMoveSprite(KWTouchableSprite* tool) {
 void KM_NoseOperationReadyScene::didEndMovingSprite(KWTouchableSprite* tool) {
     if (tool == needleTool) {
         removeIconPicture();
-        tool->setRotation(0);
-        tool->setTexture(std::string("nose_ui_yzg.png"));
-        tool->runAction(MoveTo::create(0.3f, toolHomes[kNeedle]));
-        removeNeedleParts();
+        PreparationTemplate::putBackSyringe(tool, toolHomes[kNeedle], needleLiquid, needlePlunger);
     } else if (tool == penTool) {
         removeIconPicture();
         tool->setRotation(-30);
@@ -514,7 +388,7 @@ void KM_NoseOperationReadyScene::onTouchMoved(Touch* touch, Event*) {
     const float s = layoutScale;
     const Vec2 f = faceSprite->getPosition();
     const Size face = faceSprite->getContentSize();
-    const Vec2 copy = pointIn(toolLayer, wipeCopy->getPosition(), bodyLayer);
+    const Vec2 copy = OperationFrame::convertPoint(toolLayer, wipeCopy->getPosition(), bodyLayer);
     const Rect zone(f.x - 0.5f * face.width + 232 * s, f.y - 0.5f * face.height + 178 * s, 100 * s, 184 * s);
     if (zone.containsPoint(copy)) startWipe(f);
 }
@@ -523,7 +397,7 @@ void KM_NoseOperationReadyScene::startWipe(const Vec2& faceCentre) {
     wipeRunning = true;
     setTouchEnabled(false);
     changePrompt();
-    const Vec2 f = pointIn(bodyLayer, faceCentre, toolLayer);
+    const Vec2 f = OperationFrame::convertPoint(bodyLayer, faceCentre, toolLayer);
     const float reach = 60 * layoutScale;
     wipeCopy->runAction(Sequence::create(
         Repeat::create(Sequence::create(MoveTo::create(0.3f, Vec2(f.x, f.y - reach)), MoveTo::create(0.3f, f),
@@ -563,7 +437,7 @@ void KM_NoseOperationReadyScene::setSpriteVisibleTrue() {
 
 void KM_NoseOperationReadyScene::moveNeedle(KWTouchableSprite* tool) {
     if (needleStage != 0 || !targetMarker) return;
-    const Vec2 p = pointIn(tool->getParent(), tool->getPosition(), toolLayer);
+    const Vec2 p = OperationFrame::convertPoint(tool->getParent(), tool->getPosition(), toolLayer);
     if (!targetMarker->getBoundingBox().containsPoint(p)) return;
     needleStage = 1;
     tool->setTouchEnabled(false);
@@ -583,12 +457,12 @@ void KM_NoseOperationReadyScene::movePen(KWTouchableSprite* tool) {
     const float travel = bar.height * 0.4f;
     if (penDrawing == 0) {
         if (!targetMarker || toolInUseFlags[kPen]) return;
-        const Vec2 p = pointIn(tool->getParent(), tool->getPosition(), toolLayer);
+        const Vec2 p = OperationFrame::convertPoint(tool->getParent(), tool->getPosition(), toolLayer);
         if (!targetMarker->getBoundingBox().containsPoint(p)) return;
         toolInUseFlags[kPen] = true;
         tool->setTouchEnabled(false);
         const Vec2 top(cutLineBar->getPositionX(), cutLineBar->getPositionY() + 0.5f * travel);
-        const Vec2 start = pointIn(cutLineBar->getParent(), top, tool->getParent());
+        const Vec2 start = OperationFrame::convertPoint(cutLineBar->getParent(), top, tool->getParent());
         changePrompt();
         tool->runAction(Sequence::create(
             Spawn::create(MoveTo::create(0.1f, start), RotateTo::create(0.3f, -45)),
@@ -598,7 +472,7 @@ void KM_NoseOperationReadyScene::movePen(KWTouchableSprite* tool) {
         return;
     }
     Vec2 p = tool->getPosition();
-    p.x = pointIn(cutLineBar, centreOf(cutLineBar), tool->getParent()).x;
+    p.x = OperationFrame::convertPoint(cutLineBar, OperationFrame::centreOf(cutLineBar), tool->getParent()).x;
     if (p.y > penLastCoord) p.y = penLastCoord;
     tool->setPosition(p);
     penLastCoord = p.y;
@@ -607,22 +481,18 @@ void KM_NoseOperationReadyScene::movePen(KWTouchableSprite* tool) {
     if (cutLineBar->getPercentage() < 100) return;
     cutLineBar->setPercentage(100);
     tool->setTouchEnabled(false);
-    if (fingerPrompt) {
-        fingerPrompt->stopAllActions();
-        fingerPrompt->removeFromParentAndCleanup(true);
-        fingerPrompt = nullptr;
-    }
+    PreparationTemplate::removePrompt(fingerPrompt);
     tool->runAction(Sequence::create(MoveTo::create(0.3f, toolHomes[kPen]),
                                      CallFuncN::create(this, callfuncN_selector(KM_NoseOperationReadyScene::afterMoveTool))));
 }
 
 void KM_NoseOperationReadyScene::moveCloth(KWTouchableSprite* tool) {
-    const Vec2 p = pointIn(tool->getParent(), tool->getPosition(), bodyLayer);
+    const Vec2 p = OperationFrame::convertPoint(tool->getParent(), tool->getPosition(), bodyLayer);
     if (!faceSprite->getBoundingBox().containsPoint(p)) return;
     tool->setTouchEnabled(false);
     const Vec2 onLine(cutLineBar->getPositionX(), cutLineBar->getPositionY() + 0.1f * tool->getContentSize().height);
     tool->runAction(Sequence::create(
-        MoveTo::create(0.3f, pointIn(cutLineBar->getParent(), onLine, tool->getParent())), DelayTime::create(0.3f),
+        MoveTo::create(0.3f, OperationFrame::convertPoint(cutLineBar->getParent(), onLine, tool->getParent())), DelayTime::create(0.3f),
         CallFuncN::create(this, callfuncN_selector(KM_NoseOperationReadyScene::afterMoveTool))));
 }
 
@@ -631,12 +501,12 @@ void KM_NoseOperationReadyScene::moveLamp(KWTouchableSprite* tool) {
     if (tool->getPositionX() < leftmost) tool->setPositionX(leftmost);
     const Vec2 f = faceSprite->getPosition();
     const Size face = faceSprite->getContentSize();
-    const Vec2 p = pointIn(tool->getParent(), tool->getPosition(), bodyLayer);
+    const Vec2 p = OperationFrame::convertPoint(tool->getParent(), tool->getPosition(), bodyLayer);
     if (!Rect(f.x - 0.5f * face.width, f.y - 0.5f * face.height, face.width, face.height).containsPoint(p)) return;
     tool->setTouchEnabled(false);
     const Vec2 target(f.x - 0.17f * face.width, f.y + 0.2f * face.height);
     tool->runAction(Sequence::create(
-        MoveTo::create(0.3f, pointIn(bodyLayer, target, tool->getParent())),
+        MoveTo::create(0.3f, OperationFrame::convertPoint(bodyLayer, target, tool->getParent())),
         CallFuncN::create(this, callfuncN_selector(KM_NoseOperationReadyScene::afterMoveTool))));
 }
 

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
+#include "game/operations/OperationFrame.h"
 #include "game/ui/KWTouchableSprite.h"
 #include "game/ui/TQIAPScene.h"
 
@@ -113,9 +114,7 @@ private:
     using TQIAPScene::init;
 
     engine::Sprite* addPatientPart(const char* picture, float x, float y);
-    KWTouchableSprite* makeTool(const char* picture, const engine::Vec2& anchor, const engine::Vec2& home,
-                                float rotation);
-    engine::Vec2 pointIn(const engine::Node* from, const engine::Vec2& point, const engine::Node* to) const;
+    KWTouchableSprite* makeTool(const char* picture);
     void scheduleBlinking();
     void runExpression(const std::vector<std::string>& frames, engine::FiniteTimeAction* then);
     void startWipe(const engine::Vec2& faceCentre);
@@ -130,7 +129,7 @@ private:
     engine::Layer* adLayer = nullptr;
     engine::Layer* barLayer = nullptr;
     engine::Layer* spareLayer = nullptr;
-    std::vector<engine::RefPtr<engine::Layer>> pendingLayers;
+    OperationFrame::SubLayers pendingLayers;
 
     engine::Size designSize;
     float layoutScale = 1.0f;

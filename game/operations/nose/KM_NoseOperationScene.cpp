@@ -10,7 +10,6 @@
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/MenuItemImage.h"
-#include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/AppGlobals.h"
@@ -19,21 +18,16 @@
 #include "game/app/GameSharedService.h"
 #include "game/app/QXAD.h"
 #include "game/app/QXAnalyticsEvents.h"
-#include "game/dialogs/ToolItemInfoClass.h"
 #include "game/dialogs/UI_GameToolsResultDialog.h"
 
 using namespace engine;
 
 namespace {
 
-const Color3B kGrey(50, 50, 50);
+const Color3B kGrey = OperationFrame::kWaitingTint;
 
-struct BookRecord {
-    const char* icon;
-    int coins;
-};
 // By book index (= tool index 0..9); the first forceps earns nothing and has no record.
-constexpr BookRecord kBookRecords[10] = {
+const std::vector<OperationFrame::ToolRecordSpec> kBookRecords = {
     {"ui_js_1.png", 5},  {"ui_js_2.png", 5}, {"ui_js_3.png", 5}, {"ui_js_13.png", 5},
     {"ui_js_5.png", 5},  {"ui_js_4.png", 5}, {"ui_js_6.png", 5}, {"ui_js_7.png", 5},
     {"ui_js_29.png", 10}, {"ui_js_8.png", 50},
@@ -44,10 +38,7 @@ constexpr const char* kTipPictures[KM_NoseOperationScene::kToolCount] = {
     "tst_ts_7.png", "tst_ts_8.png", "tst_ts_40.png", "tst_ts_9.png", "tst_ts_3.png",
 };
 
-Vec2 centreOf(const Node* node) {
-    const Size& size = node->getContentSize();
-    return Vec2(size.width / 2, size.height / 2);
-}
+using OperationFrame::centreOf;
 
 }  // namespace
 
@@ -59,13 +50,7 @@ Scene* KM_NoseOperationScene::scene() {
         return result;
     }
     result->addChild(layer, 3);
-    result->addChild(layer->innerViewLayer, 4);
-    result->addChild(layer->toolLayer, 9);
-    result->addChild(layer->spareLayer, 6);
-    result->addChild(layer->adLayer, 7);
-    result->addChild(layer->tipLayer, 9);
-    result->addChild(layer->balloonLayer, 10);
-    layer->pendingLayers.clear();
+    layer->pendingLayers.handTo(result, {4, 9, 6, 7, 9, 10});
 
     layer->toolBar = KM_CommonTopToolBarLayer::create(layer, true);
     if (layer->toolBar) result->addChild(layer->toolBar, 4);
@@ -98,22 +83,12 @@ bool KM_NoseOperationScene::init() {
     layoutScale = 1.0f;
     const float W = designSize.width, H = designSize.height;
 
-    Layer** layers[] = {&innerViewLayer, &adLayer, &spareLayer, &toolLayer, &balloonLayer, &tipLayer};
-    for (Layer** slot : layers) {
-        Layer* layer = Layer::create();
-        if (!layer) return false;
-        *slot = layer;
-        pendingLayers.emplace_back(layer);
-    }
+    if (!pendingLayers.make(6)) return false;
+    Layer** layers[] = {&innerViewLayer, &toolLayer, &spareLayer, &adLayer, &tipLayer, &balloonLayer};
+    for (int i = 0; i < 6; ++i) *layers[i] = pendingLayers.at(i);
     detailScale = 1.0f;
 
-    adStrip = Sprite::create("ui_ad.png");
-    if (adStrip) {
-        adStrip->setAnchorPoint(Vec2(0, 1));
-        adStrip->setPosition(0, H);
-        adStrip->setScaleX(W / adStrip->getContentSize().width);
-        adLayer->addChild(adStrip);
-    }
+    adStrip = OperationFrame::addAdStrip(adLayer, "ui_ad.png", 0, designSize);
 
     backgroundPicture = Sprite::create("ui_nose.jpg");
     if (!backgroundPicture) {
@@ -217,14 +192,7 @@ void KM_NoseOperationScene::initTool() {
         toolLayer->addChild(deskSprite, 0);
     }
 
-    toolRecords = GameRefArray::create();
-    for (const BookRecord& record : kBookRecords) {
-        ToolItemInfoClass* info = ToolItemInfoClass::create();
-        info->setFileNameStr(record.icon);
-        info->setWinCoins(record.coins);
-        info->setIsToolUsed(false);
-        toolRecords->addObject(info);
-    }
+    toolRecords = OperationFrame::makeToolRecords(kBookRecords);
 
     // The off-screen start of a tool that slides in later: right of the window at its home's height.
     auto offScreen = [&](const Vec2& home) {
@@ -392,15 +360,15 @@ int KM_NoseOperationScene::toolIndexOf(const Node* tool) const {
 }
 
 Vec2 KM_NoseOperationScene::getToolHome(int index) const {
-    return index >= 0 && index < static_cast<int>(toolHomes.size()) ? toolHomes[index] : Vec2();
+    return OperationFrame::entryOr(toolHomes, index);
 }
 
 bool KM_NoseOperationScene::isToolDone(int index) const {
-    return index >= 0 && index < static_cast<int>(toolDoneFlags.size()) && toolDoneFlags[index];
+    return OperationFrame::entryOr(toolDoneFlags, index);
 }
 
 bool KM_NoseOperationScene::isToolPending(int index) const {
-    return index >= 0 && index < static_cast<int>(toolPendingFlags.size()) && toolPendingFlags[index];
+    return OperationFrame::entryOr(toolPendingFlags, index);
 }
 
 Vec2 KM_NoseOperationScene::toToolLayer(const Node* node, const Vec2& point) const {
@@ -535,22 +503,13 @@ void KM_NoseOperationScene::replaceIconPicture(KWTouchableSprite* tool) {
     removeIconPicture();
     const int index = toolIndexOf(tool);
     if (index < 0) return;
-    Sprite* tip = Sprite::create(kTipPictures[index]);
-    if (!tip) return;
-    tipPicture = tip;
-    tip->setScale(0);
-    tip->setOpacity(0);
-    tip->setPosition(designSize.width - 0.5f * tip->getContentSize().width, 0.6f * designSize.height);
-    tipLayer->addChild(tip, 7);
-    tip->runAction(Spawn::create(ScaleTo::create(0.5f, 1), FadeIn::create(0.5f)));
+    const Size design = designSize;
+    OperationFrame::showTip(
+        tipPicture, tipLayer, kTipPictures[index],
+        [design](const Size& tip) { return Vec2(design.width - 0.5f * tip.width, 0.6f * design.height); }, 0.5f);
 }
 
-void KM_NoseOperationScene::removeIconPicture() {
-    if (!tipPicture) return;
-    tipPicture->stopAllActions();
-    tipPicture->removeFromParentAndCleanup(true);
-    tipPicture = nullptr;
-}
+void KM_NoseOperationScene::removeIconPicture() { OperationFrame::removeTip(tipPicture); }
 
 // --- enabling a tool -----------------------------------------------------------------------------
 
@@ -574,13 +533,8 @@ void KM_NoseOperationScene::setToolStatus(bool on, KWTouchableSprite* tool) {
 
 void KM_NoseOperationScene::playToolAnimation(Sprite* sprite) {
     if (!sprite) return;
-    sprite->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.3f, 1.0f), DelayTime::create(0.1f), ScaleTo::create(0.3f, 0.7f))));
-    if (ParticleSystemQuad* particles = ParticleSystemQuad::create(std::string("jilu_ok.plist"))) {
-        particles->setAutoRemoveOnFinish(true);
-        particles->setPosition(toToolLayer(sprite, centreOf(sprite)));
-        toolLayer->addChild(particles, 11);
-    }
+    OperationFrame::runTurnPulse(sprite);
+    OperationFrame::addTurnParticles(toolLayer, toToolLayer(sprite, centreOf(sprite)));
     if (toolBar) toolBar->showSkipButton(true);
 }
 

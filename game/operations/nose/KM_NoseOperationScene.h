@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
+#include "game/operations/OperationFrame.h"
 #include "game/ui/KWTouchableSprite.h"
 #include "game/ui/TQIAPScene.h"
 
@@ -48,7 +49,7 @@ public:
         kToolCount = 11,
     };
     static constexpr int kUnlockPriceGems = 20;
-    static constexpr int kUnlockDialogTag = 100;
+    static constexpr int kUnlockDialogTag = OperationFrame::kUnlockDialogTag;
 
     // The whole scene: the layer, its six sub-layers, the tool bar and, 0.01 s later, the book.
     static engine::Scene* scene();
@@ -191,7 +192,7 @@ private:
     engine::Layer* toolLayer = nullptr;
     engine::Layer* tipLayer = nullptr;
     engine::Layer* balloonLayer = nullptr;
-    std::vector<engine::RefPtr<engine::Layer>> pendingLayers;
+    OperationFrame::SubLayers pendingLayers;
 
     KM_CommonTopToolBarLayer* toolBar = nullptr;  // in the scene, set by scene()
     engine::Size designSize;

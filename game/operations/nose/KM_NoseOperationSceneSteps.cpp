@@ -9,19 +9,11 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/render/TextureCache.h"
-#include "game/app/GameRefArray.h"
 #include "game/app/GameSettingsKeys.h"
 #include "game/app/GameSharedService.h"
-#include "game/dialogs/UI_CheerfulBalloon.h"
-#include "game/dialogs/UI_Congratulations.h"
-#include "game/dialogs/UI_DialogFrame.h"
 #include "game/dialogs/UI_GameToolsResultDialog.h"
-#include "game/dialogs/UI_UnlockToolDialog.h"
-#include "game/hall/KM_DisplayScene.h"
-#include "game/hall/KM_HallScene.h"
 #include "game/operations/nose/KM_NoseOperationScene.h"
 #include "game/ui/TQUtilities.h"
 
@@ -33,10 +25,7 @@ bool within(const Vec2& a, const Vec2& b, float tolerance) {
     return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance;
 }
 
-Vec2 centreOf(const Node* node) {
-    const Size& size = node->getContentSize();
-    return Vec2(size.width / 2, size.height / 2);
-}
+using OperationFrame::centreOf;
 
 }  // namespace
 
@@ -384,15 +373,9 @@ void KM_NoseOperationScene::moveJiaZi(KWTouchableSprite* tool) {
 }
 
 bool KM_NoseOperationScene::onTouchBegan(Touch* touch, Event*) {
-    if (!readSetting(GameKeys::NOSE_UNLCOK_JIAOBU_KEY) && tapeRoll && tapeRoll->getParent()) {
-        const Vec2 p = TQUtilities::getPointInParentNode(touch, tapeRoll->getParent());
-        Scene* running = Director::instance().getRunningScene();
-        if (tapeRoll->getBoundingBox().containsPoint(p) && running && !running->getChildByTag(kUnlockDialogTag)) {
-            UI_UnlockToolDialog* offer = UI_UnlockToolDialog::create(kUnlockPriceGems, "ui_js_26.png", 0, "");
-            if (offer) offer->setToolPurchaseDelegate(this);
-            UI_DialogFrame::openOnRunningScene(offer, 130, kUnlockDialogTag);
-        }
-    }
+    if (!OperationFrame::isUnlocked(GameKeys::NOSE_UNLCOK_JIAOBU_KEY) && tapeRoll && tapeRoll->getParent() &&
+        OperationFrame::touchHits(touch, tapeRoll))
+        OperationFrame::openUnlockDialog(kUnlockPriceGems, "ui_js_26.png", 0, this);
     if (clipStage == 1 && toolDoneFlags[kForceps2] && !toolDoneFlags[kClip] && placedClip && placedClip->getParent()) {
         const Vec2 p = TQUtilities::getPointInParentNode(touch, placedClip->getParent());
         if (placedClip->getBoundingBox().containsPoint(p)) {
@@ -741,7 +724,7 @@ void KM_NoseOperationScene::toolMoveToTargetCallback(Node* node) {
 
 void KM_NoseOperationScene::onToolPurchaseSucceeded(int) {
     if (lockSprite) lockSprite->setVisible(false);
-    writeSetting(GameKeys::NOSE_UNLCOK_JIAOBU_KEY, true);
+    OperationFrame::storeUnlocked(GameKeys::NOSE_UNLCOK_JIAOBU_KEY);
     if (tapeTurnHasCome() && tapeStripTool) tapeStripTool->setTouchEnabled(true);
     NotificationCenter::instance().postNotification(GameNotifications::NOTIFICATION_COINS_NUM_CHANGE);
 }
@@ -758,25 +741,18 @@ void KM_NoseOperationScene::onToolBarClickNextCoins() {
     shared->setSceneId(2);
     shared->setIsPassLevelFirst(true, 1);
     if (toolsBook) toolsBook->closeResultDialog();
-    if (UI_CheerfulBalloon* balloons = UI_CheerfulBalloon::create()) {
-        balloons->setCheerfulBalloonDelegate(this);
-        balloonLayer->addChild(balloons, 160);
-    }
+    OperationFrame::openBalloons(balloonLayer, this);
 }
 
 void KM_NoseOperationScene::CheerfulBalloonActionEnd() {
-    UI_Congratulations* done = UI_Congratulations::create(false);
-    if (done) done->setCongratulationsDelegate(this);
-    UI_DialogFrame::openOnRunningScene(done, 150);
+    OperationFrame::openCongratulations(false, this);
 }
 
 void KM_NoseOperationScene::onToolBarClickSkipCoins() {
-    AudioEngine::instance().playEffect("sub_button.mp3");
+    OperationFrame::playButtonSound();
     GameSharedService::getGameInstance()->setIsPassLevelFirst(true, 1);
     finished = false;
-    UI_Congratulations* confirm = UI_Congratulations::create(true);
-    if (confirm) confirm->setCongratulationsDelegate(this);
-    UI_DialogFrame::openOnRunningScene(confirm, 150);
+    OperationFrame::openCongratulations(true, this);
 }
 
 void KM_NoseOperationScene::okCongratulationsAlert() {
@@ -788,5 +764,5 @@ void KM_NoseOperationScene::onAllToolsHavedUsed() {
     // The book may report its close more than once; the scene is replaced once.
     if (leaving) return;
     leaving = true;
-    Director::instance().replaceScene(finished ? KM_DisplayScene::scene(nullptr, nullptr, nullptr) : KM_HallScene::scene());
+    OperationFrame::leaveOperation(finished);
 }

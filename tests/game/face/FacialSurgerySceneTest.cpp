@@ -18,7 +18,7 @@
 #include "game/hall/KM_HallScene.h"
 #include "game/operations/eye_face/KM_FacialSurgeryScene.h"
 #include "game/ui/VLX_Element.h"
-#include "tests/game/support/GameTestEnvironment.h"
+#include "tests/game/support/OperationTestSupport.h"
 
 namespace {
 
@@ -27,36 +27,12 @@ using Face = KM_FacialSurgeryScene;
 
 constexpr int kNeedle = 0, kLaser = 1, kOintment = 2, kAcne = 3, kSwab = 4, kSyringe = 5;
 
-class FacialSurgeryTest : public ::testing::Test {
+class FacialSurgeryTest : public operationtest::OperationTest {
 protected:
-    void SetUp() override { openOn(engine::Size(640, 960)); }
-
-    void TearDown() override {
-        gametest::closeWorld();
-        gametest::removeTempDir(dir);
-    }
-
-    void openOn(const engine::Size& view) {
-        dir = gametest::makeTempDir("morvane-face");
-        ASSERT_FALSE(dir.empty());
-        settingsPath = dir + "/settings.txt";
-        frameHeight = view.height;
-        bridge = gametest::openWorld({view, 0.5f, MORVANE_TEST_ASSETS, dir});
-        audio = gametest::installSilentAudio();
-        srand48(11);
-        gametest::runEmptyScene();
-    }
+    FacialSurgeryTest() : OperationTest("morvane-face", 11) {}
 
     // Runs the face scene and returns its layer.
-    Face* openFace() {
-        engine::Scene* scene = Face::scene();
-        engine::Director::instance().replaceScene(scene);
-        step();
-        return gametest::firstChildOf<Face>(scene);
-    }
-
-    static void step(int frames = 1) { gametest::stepFrames(frames); }
-    static void stepSeconds(float seconds) { step(gametest::framesIn(seconds)); }
+    Face* openFace() { return show<Face>(Face::scene()); }
 
     void down(const Vec2& p) { dispatcher().dispatchTouchesBegan({gametest::touchAt(1, p.x, p.y, frameHeight)}); }
     void move(const Vec2& p) { dispatcher().dispatchTouchesMoved({gametest::touchAt(1, p.x, p.y, frameHeight)}); }
@@ -107,21 +83,11 @@ protected:
         }
     }
 
-    int storedInt(const std::string& key) const { return gametest::storedInt(settingsPath, key); }
-    bool storedBool(const std::string& key) const {
-        return engine::SettingsStore(settingsPath).getBoolForKey(key, false);
-    }
     template <class T>
     T* onScene() const {
         return gametest::firstChildOf<T>(engine::Director::instance().getRunningScene());
     }
     static engine::EventDispatcher& dispatcher() { return engine::EventDispatcher::instance(); }
-
-    std::string dir;
-    std::string settingsPath;
-    float frameHeight = 960;
-    engine::DesktopJavaBridge* bridge = nullptr;
-    engine::SilentAudioBackend* audio = nullptr;
 };
 
 // --- set-up --------------------------------------------------------------------------------------
