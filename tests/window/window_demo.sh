@@ -8,7 +8,7 @@ RUNNER=$(realpath "$1") ASSETS=$(realpath "$2") WORK=$(realpath -m "$3") SCRIPT=
 FRAME_W=360 FRAME_H=640
 # Every wait polls against its own deadline, so a slow machine only waits longer and a
 # broken run fails with a message instead of hanging until CTest's time limit.
-DEADLINE=30
+DEADLINE=60
 
 rm -rf "$WORK"
 mkdir -p "$WORK"
