@@ -14,6 +14,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "game/devscenes/DevSceneChrome.h"
 #include "game/ui/KWTouchableSprite.h"
 
 namespace {
@@ -50,27 +51,9 @@ HelloWorld2::~HelloWorld2() = default;
 bool HelloWorld2::init() {
     if (!Layer::init()) return false;
     engine::Director& director = engine::Director::instance();
-    const engine::Size visible = director.getVisibleSize();
-    const engine::Vec2 origin = director.getVisibleOrigin();
     const engine::Size window = director.getWinSize();
 
-    engine::MenuItemImage* closeItem = engine::MenuItemImage::create(
-        "CloseNormal.png", "CloseSelected.png", [this](engine::Ref* sender) { menuCloseCallback(sender); });
-    if (closeItem) {
-        const engine::Size size = closeItem->getContentSize();
-        closeItem->setPosition(
-            engine::Vec2(origin.x + visible.width - size.width / 2, origin.y + size.height / 2));
-        engine::Menu* menu = engine::Menu::createWithItem(closeItem);
-        menu->setPosition(engine::Vec2());
-        addChild(menu, 1);
-    }
-
-    engine::Label* title = engine::Label::createWithTTF("Hello World", "fonts/Marker Felt.ttf", 24);
-    if (title) {
-        title->setPosition(engine::Vec2(origin.x + visible.width / 2,
-                                        origin.y + visible.height - title->getContentSize().height));
-        addChild(title, 1);
-    }
+    addCloseButtonAndTitle(this, [this](engine::Ref* sender) { menuCloseCallback(sender); });
 
     // A table that is missing or not a dictionary leaves every transition without a state.
     if (std::optional<engine::PlistValue> table = engine::loadPropertyList("StateChange.plist")) {

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "game/devscenes/DevSceneChrome.h"
 #include "game/devscenes/SkeletonLogListeners.h"
 
 namespace {
@@ -46,27 +47,9 @@ SpineTestA::~SpineTestA() = default;
 bool SpineTestA::init() {
     if (!Layer::init()) return false;
     engine::Director& director = engine::Director::instance();
-    const engine::Size visible = director.getVisibleSize();
-    const engine::Vec2 origin = director.getVisibleOrigin();
     const engine::Size window = director.getWinSize();
 
-    engine::MenuItemImage* closeItem = engine::MenuItemImage::create(
-        "CloseNormal.png", "CloseSelected.png", [this](engine::Ref* sender) { menuCloseCallback(sender); });
-    if (closeItem) {
-        const engine::Size size = closeItem->getContentSize();
-        closeItem->setPosition(
-            engine::Vec2(origin.x + visible.width - size.width / 2, origin.y + size.height / 2));
-        engine::Menu* menu = engine::Menu::createWithItem(closeItem);
-        menu->setPosition(engine::Vec2());
-        addChild(menu, 1);
-    }
-
-    engine::Label* title = engine::Label::createWithTTF("Hello World", "fonts/Marker Felt.ttf", 24);
-    if (title) {
-        title->setPosition(engine::Vec2(origin.x + visible.width / 2,
-                                        origin.y + visible.height - title->getContentSize().height));
-        addChild(title, 1);
-    }
+    addCloseButtonAndTitle(this, [this](engine::Ref* sender) { menuCloseCallback(sender); });
 
     skeletonNode = engine::SkeletonAnimation::createWithFile("ipad/armature/spineboy.json",
                                                              "ipad/armature/spineboy.atlas", 1);
