@@ -404,6 +404,29 @@ TEST_F(FacialSurgeryTest, SixStepsInOrderEndInTheResultSceneWithEveryToolPaidOnc
     EXPECT_EQ(storedInt("My_Coins"), 500);
 }
 
+// A press on the needle's plunger while the needle still snaps onto a cheek is ignored: the
+// cheek then takes its own press, and the step ends with the laser turned on.
+TEST_F(FacialSurgeryTest, ThePlungerPressedDuringTheSnapIsIgnored) {
+    Face* face = openFace();
+    ASSERT_NE(face, nullptr);
+    KWTouchableSprite* needle = face->getTool(kNeedle);
+    for (int cheek : {5030, 5031}) {
+        SCOPED_TRACE(cheek);
+        drag(needle, {spotAt(face, cheek)});
+        stepSeconds(0.1f);
+        tapNode(face->getNeedlePlunger());  // still on its way
+        EXPECT_EQ(face->getToolStage(), 0);
+        stepSeconds(0.3f);
+        EXPECT_EQ(face->getToolStage(), 1);
+        tapNode(face->getNeedlePlunger());
+        stepSeconds(1.6f);
+        EXPECT_TRUE(spotGone(face, cheek));
+    }
+    EXPECT_TRUE(face->isToolDone(kNeedle));
+    EXPECT_EQ(storedInt("KEY_WIN_COINS"), 30);
+    EXPECT_TRUE(face->getTool(kLaser)->isTouchEnabled());
+}
+
 // --- skip --------------------------------------------------------------------------------------
 
 TEST_F(FacialSurgeryTest, SkipClosedGoesOnAndSkipConfirmedEndsInTheHallPayingWhatWasEarned) {
