@@ -30,6 +30,14 @@ engine::SettingsStore& store() { return engine::SettingsStore::instance(); }
 int readSetting(const GameIntKey& key) {
     return store().getIntegerForKey(key.name, key.defaultValue);
 }
+int readPlayerLevel() {
+    constexpr int kFirst = 1, kLast = 4;
+    const int stored = readSetting(GameKeys::My_Level);
+    if (stored >= kFirst && stored <= kLast) return stored;
+    const int level = stored < kFirst ? kFirst : kLast;
+    engine::logWarning("stored level %d is outside %d..%d; playing at level %d", stored, kFirst, kLast, level);
+    return level;
+}
 bool readSetting(const GameBoolKey& key) {
     return store().getBoolForKey(key.name, key.defaultValue);
 }

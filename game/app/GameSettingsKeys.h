@@ -97,6 +97,9 @@ bool readSetting(const GameBoolKey& key);
 double readSetting(const GameDoubleKey& key);
 std::string readSetting(const GameTextKey& key);
 void writeSetting(const GameIntKey& key, int value);
+// The player's level as every screen uses it: a stored "My_Level" outside 1..4 reads as the
+// nearest of them (logged), so a damaged value neither blocks nor skips levels.
+int readPlayerLevel();
 void writeSetting(const GameBoolKey& key, bool value);
 void writeSetting(const GameDoubleKey& key, double value);
 void writeSetting(const GameTextKey& key, const std::string& value);
