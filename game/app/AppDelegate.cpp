@@ -59,6 +59,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         TQUtilities::sendLifeFullNotification(kFirstBonusReminderDelay);
     }
     if (readSetting(GameKeys::App_first_launch) == 0) writeSetting(GameKeys::App_first_launch, 1);
+    clampStoredBalances();
 
     engine::Director& director = engine::Director::instance();
     director.setDisplayStats(false);

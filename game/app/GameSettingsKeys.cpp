@@ -30,6 +30,15 @@ engine::SettingsStore& store() { return engine::SettingsStore::instance(); }
 int readSetting(const GameIntKey& key) {
     return store().getIntegerForKey(key.name, key.defaultValue);
 }
+void clampStoredBalances() {
+    for (const GameIntKey& key : {GameKeys::My_Coins, GameKeys::My_Gems}) {
+        const int stored = readSetting(key);
+        if (stored >= 0) continue;
+        engine::logWarning("stored %s was %d; set to 0", key.name, stored);
+        writeSetting(key, 0);
+    }
+}
+
 int readPlayerLevel() {
     constexpr int kFirst = 1, kLast = 4;
     const int stored = readSetting(GameKeys::My_Level);
