@@ -20,7 +20,7 @@ constexpr const char* kNewListPath = "/ccb/android/2.0.json";
 
 constexpr const char* kFetchedConfig =
     R"({"ver":"7","ads":{"stickee":true,"friendGameRate":0.25,"HBannerShowTime":4,"ccbVersion":"2.0"}})";
-constexpr const char* kNewList = R"([{"id":5,"name":"Fetched","bundleId":"com.fetched"}])";
+constexpr const char* kNewList = R"([{"id":5,"name":"Fetched","bundleId":"com.fetched","imageURL":"fetched.png"}])";
 
 class ConfigRefreshTest : public configtest::ConfigTest {
 protected:
@@ -95,7 +95,7 @@ TEST_F(ConfigRefreshTest, MissingOrBrokenDocumentsLeaveTheConfigurationInForce) 
         server().clear();
         writeSetting(GameKeys::kAppConfigVersionCache, "");
         writeSetting(GameKeys::kAppConfigCache, c.cachedConfig);
-        writeSetting(GameKeys::kCustomCBCache, R"([{"id":1,"name":"cached list"}])");
+        writeSetting(GameKeys::kCustomCBCache, R"([{"id":1,"name":"cached list","bundleId":"com.c","imageURL":"c.png"}])");
         server().serve(kVersionPath, R"({"ver":"8"})");
         if (c.servedConfig) server().serve(kConfigPath, c.servedConfig);
         if (c.servedList) server().serve(kDefaultListPath, c.servedList);
@@ -106,7 +106,7 @@ TEST_F(ConfigRefreshTest, MissingOrBrokenDocumentsLeaveTheConfigurationInForce) 
         EXPECT_FLOAT_EQ(AppConfig::getInstance()->getHBannerShowTime(), expectedBanner);
         EXPECT_EQ(storedText("kAppConfigVersionCache"), "") << "the version is kept only with its document";
         EXPECT_EQ(storedText("kAppConfigCache"), c.cachedConfig);
-        EXPECT_EQ(storedText("kCustomCBCache"), R"([{"id":1,"name":"cached list"}])");
+        EXPECT_EQ(storedText("kCustomCBCache"), R"([{"id":1,"name":"cached list","bundleId":"com.c","imageURL":"c.png"}])");
         EXPECT_EQ(aux().getLocalCustomCBDatas().at(0).name, "cached list");
         EXPECT_FALSE(retryPending()) << "only the version document is retried";
     }
@@ -139,6 +139,25 @@ TEST_F(ConfigRefreshTest, AFailedVersionCheckIsRetriedTwiceThenTheThrottleDecide
     EXPECT_EQ(server().hits(kVersionPath), 4);
     EXPECT_EQ(aux().getAttemptCount(), 1);
     EXPECT_FALSE(retryPending()) << "an answered version is not retried";
+}
+
+TEST_F(ConfigRefreshTest, AClockSetBackDoesNotStopTheRefresh) {
+    server().serve(kVersionPath, R"({"ver":""})");
+    start();
+    ASSERT_EQ(server().hits(kVersionPath), 1);
+    for (const double back : {-1.0, -86400.0}) {
+        SCOPED_TRACE(back);
+        clock_.advance(back);
+        const int before = server().hits(kVersionPath);
+        AppConfig::getInstance()->refreshConfig();
+        ASSERT_TRUE(waitForAnswers());
+        EXPECT_EQ(server().hits(kVersionPath), before + 1) << "a negative gap counts as due";
+    }
+    // The throttle then counts from the new time as usual.
+    clock_.advance(30);
+    AppConfig::getInstance()->refreshConfig();
+    ASSERT_TRUE(waitForAnswers());
+    EXPECT_EQ(server().hits(kVersionPath), 3);
 }
 
 TEST_F(ConfigRefreshTest, EachAnswerIsLoggedWithItsStatus) {
