@@ -29,16 +29,24 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
 set(data ${WORK}/data/)
 
-# The store's own format: a header, "type<TAB>key<TAB>value" lines, the entry count.
+# The store's own format: a header, "type<TAB>key<TAB>value" lines in byte order of the keys,
+# the entry count (a file as older builds wrote it, without the checksum, which still loads).
 if(DEFINED SETTINGS AND NOT SETTINGS STREQUAL "")
   string(REPLACE "," ";" entries "${SETTINGS}")
-  set(text "morvane-settings 1\n")
-  set(count 0)
+  set(sorted "")
   foreach(entry IN LISTS entries)
     if(NOT entry MATCHES "^([ibds]):([^:]+):(.*)$")
       message(FATAL_ERROR "bad setting \"${entry}\": want t:key:value")
     endif()
-    string(APPEND text "${CMAKE_MATCH_1}\t${CMAKE_MATCH_2}\t${CMAKE_MATCH_3}\n")
+    # Key first, then a tab (below every key byte), so sorting orders by key alone.
+    list(APPEND sorted "${CMAKE_MATCH_2}\t${CMAKE_MATCH_1}\t${CMAKE_MATCH_3}")
+  endforeach()
+  list(SORT sorted)
+  set(text "morvane-settings 1\n")
+  set(count 0)
+  foreach(entry IN LISTS sorted)
+    string(REGEX MATCH "^([^\t]*)\t([ibds])\t(.*)$" matched "${entry}")
+    string(APPEND text "${CMAKE_MATCH_2}\t${CMAKE_MATCH_1}\t${CMAKE_MATCH_3}\n")
     math(EXPR count "${count} + 1")
   endforeach()
   string(APPEND text "end\t${count}\n")
