@@ -17,9 +17,9 @@
 
 namespace {
 
-// The static file host of the game's configuration: documents over HTTP, promotion lists
-// over HTTPS.
-constexpr const char* kConfigBaseURL = "http://static.plexa2d.com/morvane/configs";
+// The static file host of the game's configuration, over HTTPS for both kinds of document:
+// over plain HTTP anyone on the way could hand the game a configuration of their own.
+constexpr const char* kConfigBaseURL = "https://static.plexa2d.com/morvane/configs";
 constexpr const char* kPromotionBaseURL = "https://static.plexa2d.com/morvane/promotion";
 constexpr const char* kPlatformWord = "android";
 
@@ -100,10 +100,18 @@ std::string AppConfigAux::getCustomCBConfigURL(const std::string& ccbVersion) co
     return engine::format("%s/%s/%s.json", promotionBaseURL_.c_str(), kPlatformWord, ccbVersion.c_str());
 }
 
-void AppConfigAux::setBaseURLs(std::string configBase, std::string promotionBase) {
+bool AppConfigAux::setBaseURLs(std::string configBase, std::string promotionBase) {
+    for (const std::string* base : {&configBase, &promotionBase}) {
+        if (base->rfind("https://", 0) != 0 || base->size() <= 8) {
+            engine::logWarning("AppConfigAux: base address \"%s\" is not https://; the bases stay as they are",
+                               base->c_str());
+            return false;
+        }
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     configBaseURL_ = std::move(configBase);
     promotionBaseURL_ = std::move(promotionBase);
+    return true;
 }
 
 void AppConfigAux::handleError(const std::string&) const {}

@@ -73,8 +73,10 @@ public:
     std::string getAppConfigVersionURL() const;
     std::string getAppConfigURL() const;
     std::string getCustomCBConfigURL(const std::string& ccbVersion) const;
-    // The folders of the documents: the build's constants until set (tests use a local server).
-    void setBaseURLs(std::string configBase, std::string promotionBase);
+    // The folders of the documents: the build's constants until set (QA and tests point them
+    // at another server). Both must be https:// addresses; false (logged, nothing changed)
+    // otherwise.
+    bool setBaseURLs(std::string configBase, std::string promotionBase);
 
     void handleError(const std::string& error) const;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Format.h"
@@ -33,15 +34,27 @@ std::string allLines(const engine::LogCapture& log) {
 
 TEST(ConfigAddresses, FollowTheAppVersionAndTheListVersion) {
     aux().resetForTesting();
-    aux().setBaseURLs("http://cfg.test/c", "https://cfg.test/p");
+    aux().setBaseURLs("https://cfg.test/c", "https://cfg.test/p");
     aux().setAppVersion("3.1");
-    EXPECT_EQ(aux().getAppConfigVersionURL(), "http://cfg.test/c/android/config/3.1.ver.json");
-    EXPECT_EQ(aux().getAppConfigURL(), "http://cfg.test/c/android/config/3.1.json");
+    EXPECT_EQ(aux().getAppConfigVersionURL(), "https://cfg.test/c/android/config/3.1.ver.json");
+    EXPECT_EQ(aux().getAppConfigURL(), "https://cfg.test/c/android/config/3.1.json");
     EXPECT_EQ(aux().getCustomCBConfigURL("2.0"), "https://cfg.test/p/android/2.0.json");
     aux().setAppVersion("");
-    EXPECT_EQ(aux().getAppConfigVersionURL(), "http://cfg.test/c/android/config/.ver.json");
-    EXPECT_EQ(aux().getAppConfigURL(), "http://cfg.test/c/android/config/.json");
+    EXPECT_EQ(aux().getAppConfigVersionURL(), "https://cfg.test/c/android/config/.ver.json");
+    EXPECT_EQ(aux().getAppConfigURL(), "https://cfg.test/c/android/config/.json");
+
+    // Plain HTTP bases are refused whole: neither changes.
+    for (const auto& [config, promotion] : {std::pair{"http://cfg.test/x", "https://cfg.test/y"},
+                                            std::pair{"https://cfg.test/x", "http://cfg.test/y"},
+                                            std::pair{"https://", "https://cfg.test/y"}}) {
+        engine::LogCapture log;
+        EXPECT_FALSE(aux().setBaseURLs(config, promotion));
+        EXPECT_TRUE(log.contains("not https://"));
+        EXPECT_EQ(aux().getAppConfigURL(), "https://cfg.test/c/android/config/.json");
+        EXPECT_EQ(aux().getCustomCBConfigURL("2.0"), "https://cfg.test/p/android/2.0.json");
+    }
     aux().resetForTesting();
+    EXPECT_EQ(aux().getAppConfigURL().rfind("https://", 0), 0u) << "the build's own base is secure";
 }
 
 TEST(ConfigDocuments, AppConfigurationTextsGiveTheirRecord) {

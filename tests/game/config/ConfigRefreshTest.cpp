@@ -61,6 +61,57 @@ TEST_F(ConfigRefreshTest, ANewVersionIsFetchedAppliedAndCachedWithItsList) {
     EXPECT_FALSE(retryPending());
 }
 
+TEST_F(ConfigRefreshTest, ALateListOfTheVersionNoLongerInForceIsIgnored) {
+    server().serve(kVersionPath, R"({"ver":"7"})");
+    server().serve(kConfigPath, kFetchedConfig);
+    server().serve(kNewListPath, kNewList);
+    // The list of the "1.0.0" in force at the start answers after the new one came in.
+    server().serve(kDefaultListPath, R"([{"id":1,"name":"Old","bundleId":"com.old","imageURL":"old.png"}])", 1.5);
+    engine::LogCapture log;
+    start();
+    EXPECT_EQ(server().hits(kDefaultListPath), 1);
+    ASSERT_EQ(aux().getLocalCustomCBDatas().size(), 1u);
+    EXPECT_EQ(aux().getLocalCustomCBDatas()[0].name, "Fetched");
+    EXPECT_EQ(storedText("kCustomCBCache"), kNewList);
+    EXPECT_TRUE(log.contains("ignored"));
+}
+
+TEST_F(ConfigRefreshTest, AnHttpsDocumentRedirectedToPlainHttpIsRefusedAndTheCacheStays) {
+    const std::string cachedList = R"([{"id":1,"name":"cached list","bundleId":"com.c","imageURL":"c.png"}])";
+    writeSetting(GameKeys::kAppConfigVersionCache, "7");
+    writeSetting(GameKeys::kAppConfigCache, kFetchedConfig);
+    writeSetting(GameKeys::kCustomCBCache, cachedList);
+    // What a downgrading server would hand over: another version, its own list, plain icons.
+    const char* downgraded = R"({"ads":{"stickee":false,"ccbVersion":"6.6"}})";
+    const char* downgradedList = R"([{"id":9,"name":"Down","bundleId":"com.down","imageURL":"http://127.0.0.1:9/x.png"}])";
+    for (httptest::LoopbackServer* target : {&plainServer(), &server()}) {
+        target->serve(kVersionPath, R"({"ver":"8"})");
+        target->serve(kConfigPath, downgraded);
+        target->serve("/ccb/android/6.6.json", downgradedList);
+        target->serve(kNewListPath, downgradedList);
+    }
+    auto via = [this](const httptest::LoopbackServer& target, const char* folder) {
+        return server().url("/redirect?to=" + target.url(folder));
+    };
+    ASSERT_TRUE(aux().setBaseURLs(via(plainServer(), "/cfg"), via(plainServer(), "/ccb")));
+    engine::LogCapture log;
+    start();
+    EXPECT_EQ(plainServer().hits(kVersionPath), 0);
+    EXPECT_EQ(plainServer().hits(kNewListPath), 0);
+    EXPECT_TRUE(log.contains("curl 1:"));
+    EXPECT_EQ(storedText("kAppConfigVersionCache"), "7");
+    EXPECT_EQ(storedText("kAppConfigCache"), kFetchedConfig);
+    EXPECT_EQ(storedText("kCustomCBCache"), cachedList);
+    EXPECT_TRUE(AppConfig::getInstance()->getIsStickee());
+
+    // The same redirect within HTTPS is followed: the path itself works.
+    aux().resetForTesting();
+    ASSERT_TRUE(aux().setBaseURLs(via(server(), "/cfg"), via(server(), "/ccb")));
+    start();
+    EXPECT_EQ(storedText("kAppConfigVersionCache"), "8");
+    EXPECT_EQ(storedText("kCustomCBCache"), downgradedList);
+}
+
 TEST_F(ConfigRefreshTest, AnUnchangedVersionOnlyRefetchesTheListInForce) {
     writeSetting(GameKeys::kAppConfigVersionCache, "7");
     writeSetting(GameKeys::kAppConfigCache, kFetchedConfig);
