@@ -13,6 +13,7 @@
 #include "engine/scheduler/Scheduler.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
+#include "game/app/CustomCBImageDownload.h"
 #include "game/app/GameSettingsKeys.h"
 
 namespace {
@@ -200,6 +201,10 @@ void AppConfigAux::setLocalCustomCBDatas(const std::vector<CustomCBData>& list, 
         cachedCustomCBText_ = text;
     }
     writeSetting(GameKeys::kCustomCBCache, text);
+    // Icons of earlier lists would otherwise stay on the device for good.
+    std::set<std::string> named;
+    for (const CustomCBData& entry : list) named.insert(CustomCBImageDownload::getImageNameOfUrl(entry.imageURL));
+    CustomCBImageDownload::removeIconsOtherThan(named);
 }
 
 // --- parsing ----------------------------------------------------------------------------
