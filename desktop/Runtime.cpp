@@ -97,7 +97,9 @@ bool Runtime::setUp() {
     director.setRenderer(renderer_.get());
 
     if (window_) engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
-    engine::HttpClient::getInstance()->setBackend(std::make_unique<engine::CurlHttpBackend>());
+    engine::CurlHttpBackend::Options http;
+    http.caFileForTests = options_.caFile;
+    engine::HttpClient::getInstance()->setBackend(std::make_unique<engine::CurlHttpBackend>(http));
 
     auto bridge = std::make_unique<engine::DesktopJavaBridge>();
     bridge->setRecording(true);
@@ -182,6 +184,11 @@ void Runtime::stepFrame(float dt) {
     // Unattended runs go by frames, not by the machine's speed: a picture saved in this
     // frame is written before the next, whose queue then reports it.
     if (unattended_) engine::RenderTexture::waitForPendingSaves();
+    // Likewise an HTTP answer arrives in the frame after its request (a hung transfer ends at
+    // its own timeout; the wait gives up sooner and the answer comes when it comes).
+    if (unattended_ && !engine::HttpClient::getInstance()->waitUntilIdle(kHttpWaitPerFrame))
+        engine::logWarning("runner: HTTP requests still running after %lld ms; frames go on",
+                           static_cast<long long>(kHttpWaitPerFrame.count()));
     ++frames_;
     const bool drew = director.isAnimating() && director.getRunningScene() != nullptr;
     if (drew) context_->swapBuffers();

@@ -3,6 +3,7 @@
 // stand-in and the started entry; and one frame of it at a time.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ namespace desktop {
 
 class Runtime : public ScriptTarget {
 public:
+    // Unattended, each frame waits this long at most for the HTTP requests in flight.
+    static constexpr std::chrono::milliseconds kHttpWaitPerFrame{5000};
+
     // Null (logged) when no GL context or renderer can be made. Falls back to headless
     // when no display is reachable.
     static std::unique_ptr<Runtime> create(const RunnerOptions& options);

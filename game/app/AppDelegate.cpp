@@ -47,7 +47,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     QXAD::loadAD();
     QXAD::cacheInterstritial();
     QXSpread::saveStartGameFlurryEvent();
-    AppConfig::getInstance()->doGetConfig(QXSpread::getAppVersion());
+    const std::string appVersion = QXSpread::getAppVersion();
+    AppConfig::getInstance()->useConfigServer(QXSpread::getConfigServer());
+    AppConfig::getInstance()->doGetConfig(appVersion);
     CustomCBData::setInstalledChecker(
         [](const CustomCBData& data) { return WeakListener::checkAppIsInstall(data); });
     weakListener = WeakListener::create();
