@@ -59,6 +59,8 @@ std::string runnerUsage() {
            "  --installed-app ID     a bundle id the host reports as installed (repeatable)\n"
            "  --quit-after-frames N  exit after N frames\n"
            "  --report-first-frame   print \"first-frame\" when the first frame is drawn\n"
+           "  --frame-log FILE       write each frame's work (input, update, visit, draw\n"
+           "                         submission) in microseconds with its scene, at exit\n"
            "  --list-entries         print the programs the runner can start\n";
 }
 
@@ -95,6 +97,8 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions* option
             if (!value(&result.assetsDir)) return false;
         } else if (flag == "--data") {
             if (!value(&result.dataDir)) return false;
+        } else if (flag == "--frame-log") {
+            if (!value(&result.frameLogFile)) return false;
         } else if (flag == "--script") {
             if (!value(&result.scriptFile)) return false;
         } else if (flag == "--entry") {

@@ -24,6 +24,7 @@ struct RunnerOptions {
     HostSettings host;            // --app-version V, --installed-app ID (repeatable)
     int quitAfterFrames = 0;      // --quit-after-frames N (0: never)
     bool reportFirstFrame = false;  // --report-first-frame
+    std::string frameLogFile;     // --frame-log FILE
     bool listEntries = false;     // --list-entries
     bool help = false;            // --help
 };

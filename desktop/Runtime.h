@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop/AppEntry.h"
 #include "desktop/RunnerOptions.h"
@@ -43,6 +44,7 @@ public:
     void enterForeground() override;
     void setTilt(const engine::Acceleration& reading) override;
     HostStandIn* host() override { return host_.get(); }
+    void addInputWork(double seconds) override { inputWork_ += seconds; }
 
     void stepFrame(float dt);
     // The director ended the run, or --quit-after-frames frames were stepped.
@@ -53,6 +55,8 @@ public:
 private:
     explicit Runtime(const RunnerOptions& options);
     bool setUp();
+    void writeFrameLog() const;
+    static std::string shownSceneName();
 
     RunnerOptions options_;
     std::unique_ptr<engine::GLContext> context_;
@@ -67,6 +71,13 @@ private:
     bool background_ = false;
     bool unattended_ = false;
     bool firstFrameReported_ = false;
+    // --frame-log: each stepped frame's work and the scene it showed.
+    struct FrameRecord {
+        double seconds;
+        std::string scene;
+    };
+    std::vector<FrameRecord> frameLog_;
+    double inputWork_ = 0;
 };
 
 }  // namespace desktop
