@@ -59,17 +59,17 @@ std::string readSetting(const GameTextKey& key) {
 
 void writeSetting(const GameIntKey& key, int value) {
     store().setIntegerForKey(key.name, value);
-    store().flush();
+    store().flushInBackground();
 }
 void writeSetting(const GameBoolKey& key, bool value) {
     store().setBoolForKey(key.name, value);
-    store().flush();
+    store().flushInBackground();
 }
 void writeSetting(const GameDoubleKey& key, double value) {
     store().setDoubleForKey(key.name, value);
-    store().flush();
+    store().flushInBackground();
 }
 void writeSetting(const GameTextKey& key, const std::string& value) {
     store().setStringForKey(key.name, value);
-    store().flush();
+    store().flushInBackground();
 }

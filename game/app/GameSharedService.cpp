@@ -160,7 +160,7 @@ void writePassFlag(int door, bool passed, int index) {
     if (key.empty()) return;
     auto& store = engine::SettingsStore::instance();
     store.setBoolForKey(key, passed);
-    store.flush();
+    store.flushInBackground();
 }
 }  // namespace
 

@@ -202,7 +202,8 @@ void KW_BonusLayer::CountDownAgain() {
                            readSetting(GameKeys::TORVALE_CURRENT_BONUS_TIMES) + 1);
     // Paid together with the count: a bonus that is used up is always a bonus that is paid.
     store.setIntegerForKey(GameKeys::My_Coins.name, creditBalance(readSetting(GameKeys::My_Coins), coinsWon));
-    if (!store.flush()) logWarning("KW_BonusLayer: the bonus could not be saved yet; the next save retries");
+    // One write holds all three values; a failed write is logged and retried by the next.
+    store.flushInBackground();
     NotificationCenter::instance().postNotification(GameNotifications::NOTIFICATION_BONUSBUTTON_REFRESH);
 }
 
