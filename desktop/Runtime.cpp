@@ -175,9 +175,15 @@ void Runtime::stepFrame(float dt) {
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         }
     }
-    context_->makeCurrent();
     seconds_ += dt;
     host_->advance(dt);
+    if (background_) {
+        // Away, the device's frame loop stands still: only wall time passes. What the host
+        // posts meanwhile (a watched video's completion) waits in the queue for the return.
+        ++frames_;
+        return;
+    }
+    context_->makeCurrent();
     engine::Acceleration reading = tilt_;
     reading.timestamp = seconds_;
     engine::Accelerometer::instance().deliver(reading);

@@ -132,6 +132,10 @@ std::string parseEntry(const std::vector<std::string>& words, Entry& entry) {
         if (ext == ".jpg" || ext == ".jpeg") entry.jpeg = true;
         else if (ext != ".png") return "a picture must be named .png, .jpg or .jpeg";
         if (std::string e = optionalColor(); !e.empty()) return e;
+        if (next < words.size() && words[next] == "glyph") {
+            if (++next >= words.size() || words[next].size() > 4) return "glyph needs the text to draw (up to 4 characters)";
+            entry.glyph = words[next++];
+        }
     }
     if (next < words.size()) return "unexpected '" + words[next] + "'";
     for (size_t i = 0; i < words.size(); ++i) entry.definition += (i ? " " : "") + words[i];

@@ -16,9 +16,10 @@ struct Entry {
     std::string path;       // relative output path, '/'-separated
     EntryKind kind = EntryKind::Picture;
     std::string definition;       // the line's words re-joined: what the output depends on
-    // Picture
+    // Picture; `glyph`, when set, is drawn as large as fits instead of the name (digit sets)
     int width = 0, height = 0;
     bool jpeg = false;
+    std::string glyph;
     // Picture, Particle, BitmapFont
     bool hasColor = false;
     Rgb color;
