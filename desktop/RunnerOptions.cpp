@@ -62,6 +62,8 @@ std::string runnerUsage() {
            "  --ca-file PEM          also trust this CA (a test server's); verification stays on\n"
            "  --quit-after-frames N  exit after N frames\n"
            "  --report-first-frame   print \"first-frame\" when the first frame is drawn\n"
+           "  --frame-log FILE       write each frame's work (input, update, visit, draw\n"
+           "                         submission) in microseconds with its scene, at exit\n"
            "  --list-entries         print the programs the runner can start\n";
 }
 
@@ -98,6 +100,8 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions* option
             if (!value(&result.assetsDir)) return false;
         } else if (flag == "--data") {
             if (!value(&result.dataDir)) return false;
+        } else if (flag == "--frame-log") {
+            if (!value(&result.frameLogFile)) return false;
         } else if (flag == "--script") {
             if (!value(&result.scriptFile)) return false;
         } else if (flag == "--entry") {

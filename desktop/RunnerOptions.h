@@ -26,6 +26,7 @@ struct RunnerOptions {
     std::string caFile;
     int quitAfterFrames = 0;      // --quit-after-frames N (0: never)
     bool reportFirstFrame = false;  // --report-first-frame
+    std::string frameLogFile;     // --frame-log FILE
     bool listEntries = false;     // --list-entries
     bool help = false;            // --help
 };

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop/AppEntry.h"
 #include "desktop/RunnerOptions.h"
@@ -47,6 +48,7 @@ public:
     void enterForeground() override;
     void setTilt(const engine::Acceleration& reading) override;
     HostStandIn* host() override { return host_.get(); }
+    void addInputWork(double seconds) override { inputWork_ += seconds; }
 
     void stepFrame(float dt);
     // The director ended the run, or --quit-after-frames frames were stepped.
@@ -57,6 +59,8 @@ public:
 private:
     explicit Runtime(const RunnerOptions& options);
     bool setUp();
+    void writeFrameLog() const;
+    static std::string shownSceneName();
 
     RunnerOptions options_;
     std::unique_ptr<engine::GLContext> context_;
@@ -71,6 +75,13 @@ private:
     bool background_ = false;
     bool unattended_ = false;
     bool firstFrameReported_ = false;
+    // --frame-log: each stepped frame's work and the scene it showed.
+    struct FrameRecord {
+        double seconds;
+        std::string scene;
+    };
+    std::vector<FrameRecord> frameLog_;
+    double inputWork_ = 0;
 };
 
 }  // namespace desktop

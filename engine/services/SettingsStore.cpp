@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/detail/AtomicFile.h"
+#include "engine/services/detail/BackgroundFileWriter.h"
 
 #include <cerrno>
 #include <charconv>
@@ -102,6 +103,7 @@ SettingsStore::SettingsStore() : pathFromWritableDirectory_(true) {}
 SettingsStore::SettingsStore(std::string filePath) : filePath_(std::move(filePath)) {}
 
 void SettingsStore::setFilePath(const std::string& filePath) {
+    waitForBackgroundFlush();
     filePath_ = filePath;
     pathFromWritableDirectory_ = filePath.empty();
     loaded_ = false;
@@ -116,6 +118,7 @@ std::string SettingsStore::getFilePath() const {
 }
 
 void SettingsStore::reload() {
+    waitForBackgroundFlush();
     loaded_ = false;
     dirty_ = false;
     values_.clear();
@@ -129,6 +132,8 @@ void SettingsStore::ensureLoaded() const {
 }
 
 void SettingsStore::load() const {
+    // Contents this process queued for the file are on it before it is read.
+    detail::BackgroundFileWriter::waitForShared();
     values_.clear();
     dirty_ = false;
     std::string path = getFilePath();
@@ -195,19 +200,29 @@ void SettingsStore::removeStaleTempFiles() const {
     ::closedir(dir);
 }
 
+namespace {
+
+// The file's folder may not exist yet (a fresh writable directory).
+void createParentDirectory(const std::string& path) {
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (parent.empty()) return;
+    std::error_code error;
+    std::filesystem::create_directories(parent, error);
+}
+
+}  // namespace
+
 bool SettingsStore::flush() {
     ensureLoaded();
+    // A background write still under way lands first, so this write is the last word.
+    waitForBackgroundFlush();
     if (!dirty_) return true;
     std::string path = getFilePath();
     if (path.empty()) {
         logError("SettingsStore: no file path; flush skipped");
         return false;
     }
-    std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(parent, error);
-    }
+    createParentDirectory(path);
     std::string content = detail::encodeSettings(values_);
     if (!detail::writeFileAtomically(path, content.data(), content.size())) {
         logError("SettingsStore: flush to '%s' failed; values kept in memory", path.c_str());
@@ -215,6 +230,33 @@ bool SettingsStore::flush() {
     }
     dirty_ = false;
     return true;
+}
+
+void SettingsStore::flushInBackground() {
+    // Values never read cannot have changed; this must not load the file either.
+    if (!loaded_) return;
+    collectBackgroundFailure();
+    if (!dirty_) return;
+    std::string path = getFilePath();
+    if (path.empty()) {
+        logError("SettingsStore: no file path; flush skipped");
+        return;
+    }
+    createParentDirectory(path);
+    detail::BackgroundFileWriter::shared().submit(path, detail::encodeSettings(values_));
+    dirty_ = false;
+}
+
+void SettingsStore::waitForBackgroundFlush() {
+    detail::BackgroundFileWriter::waitForShared();
+    collectBackgroundFailure();
+}
+
+void SettingsStore::collectBackgroundFailure() {
+    if (!detail::BackgroundFileWriter::wasStarted()) return;
+    if (!detail::BackgroundFileWriter::shared().takeFailure(getFilePath())) return;
+    logError("SettingsStore: background flush to '%s' failed; values kept in memory", getFilePath().c_str());
+    dirty_ = true;
 }
 
 const SettingsStore::Value* SettingsStore::find(const std::string& key) const {

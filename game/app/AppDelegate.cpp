@@ -11,6 +11,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/NotificationCenter.h"
+#include "engine/services/SettingsStore.h"
 #include "game/app/AppConfig.h"
 #include "game/app/CustomCBData.h"
 #include "game/app/GameSettingsKeys.h"
@@ -61,6 +62,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         TQUtilities::sendLifeFullNotification(kFirstBonusReminderDelay);
     }
     if (readSetting(GameKeys::App_first_launch) == 0) writeSetting(GameKeys::App_first_launch, 1);
+    clampStoredBalances();
 
     engine::Director& director = engine::Director::instance();
     director.setDisplayStats(false);
@@ -98,6 +100,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::instance().stopAnimation();
+    // A paused app may be killed without another word: everything stored is on disk before
+    // this returns.
+    engine::SettingsStore::instance().flush();
     engine::logInfo("AppDelegate: entered the background");
     backgroundTime = nowWholeSeconds();
     isInBackground = true;

@@ -395,7 +395,17 @@ void fillSet(SettingsStore& store, bool second) {
     store.setStringForKey(second ? "onlyInSecond" : "onlyInFirst", "x");
 }
 
-TEST_F(SettingsStoreTest, KillDuringFlushLeavesTheOldOrTheNewValues) {
+// A writer killed at any moment, flushing on the main thread or through the background
+// writer (whose queue a kill may cut short), leaves one whole value set or the other.
+class SettingsKillTest : public SettingsStoreTest, public ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(FlushKinds, SettingsKillTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Background" : "MainThread";
+                         });
+
+TEST_P(SettingsKillTest, KillDuringFlushLeavesTheOldOrTheNewValues) {
+    const bool background = GetParam();
     std::map<std::string, std::string> first;
     std::map<std::string, std::string> second;
     {
@@ -427,7 +437,10 @@ TEST_F(SettingsStoreTest, KillDuringFlushLeavesTheOldOrTheNewValues) {
             SettingsStore store(path);
             for (bool useSecond = true; ::getppid() == parent; useSecond = !useSecond) {
                 fillSet(store, useSecond);
-                if (!store.flush()) ::_exit(2);
+                if (background)
+                    store.flushInBackground();
+                else if (!store.flush())
+                    ::_exit(2);
                 char done = 'x';
                 if (::write(pipeFds[1], &done, 1) != 1) ::_exit(3);
             }
