@@ -15,13 +15,14 @@ TEST(SkeletonDraw, RegionDrawsAtItsBoneAndDebugBonesOnRequest) {
     ASSERT_TRUE(enginetest::sharedRenderer());
     enginetest::TempDir dir;
     ASSERT_TRUE(Image(8, 8, 0xFFFFFFFFu).savePng(dir.file("white.png")));
-    auto atlas = SkeletonAtlas::createFromText("page white.png\nregion white 0 0 8 8\n", dir.path() + "/", "draw.atlas");
+    auto atlas = SkeletonAtlas::createFromText("white.png\nsize: 8, 8\nwhite\n  bounds: 0, 0, 8, 8\n", dir.path() + "/", "draw.atlas");
     ASSERT_TRUE(atlas);
     // A 20 x 10 region, tinted green by its slot, 10 to the right of a bone at (0, 20).
     auto data = SkeletonJson::readText(R"({
+      "skeleton": {"spine": "4.1.23"},
       "bones": [{"name": "root"}, {"name": "b", "parent": "root", "y": 20, "length": 30}],
       "slots": [{"name": "s", "bone": "b", "attachment": "white", "color": "00ff00ff"}],
-      "skins": {"default": {"s": {"white": {"x": 10, "width": 20, "height": 10}}}}
+      "skins": [{"name": "default", "attachments": {"s": {"white": {"x": 10, "width": 20, "height": 10}}}}]
     })", atlas, 1, "draw.json");
     ASSERT_TRUE(data);
     RefPtr<SkeletonAnimation> node = SkeletonAnimation::createWithData(data);
