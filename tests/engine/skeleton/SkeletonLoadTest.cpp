@@ -57,7 +57,7 @@ TEST(SkeletonLoad, MissingFilesGiveNullWithALogLine) {
     EXPECT_TRUE(log.contains("no/such.atlas"));
     std::string assets = MORVANE_SKELETON_ASSETS;
     log.clear();
-    EXPECT_EQ(SkeletonAnimation::createWithFile("no/such.json", assets + "/spineboy.atlas", 1), nullptr);
+    EXPECT_EQ(SkeletonAnimation::createWithFile("no/such.json", assets + "/ipad/armature/spineboy.atlas", 1), nullptr);
     EXPECT_TRUE(log.contains("no/such.json"));
 }
 
@@ -206,27 +206,36 @@ TEST(SkeletonLoad, PackagedSkeletonsHoldWhatTheTrialScenesUse) {
         std::vector<const char*> animations, bones, slots, skins;
     };
     const std::vector<Expect> skeletons = {
-        {"spineboy.json", "spineboy.atlas", {"walk", "jump", "run"}, {"gunTip"}, {}, {}},
-        {"princess_1.json", "princess_1.atlas", {"idle", "wave"}, {}, {"one_balloon_body"}, {}},
-        {"skeleton_2.json", "three.atlas", {"hug"}, {}, {"dress_5"}, {}},
-        {"swim.json", "swim.atlas",
+        {"ipad/armature/spineboy.json", "ipad/armature/spineboy.atlas", {"walk", "jump", "run"}, {"gunTip"}, {}, {}},
+        {"armature/spineboy.json", "armature/spineboy.atlas", {"walk", "jump", "run"}, {"gunTip"}, {}, {}},
+        {"ipad/armature/princess_1.json", "ipad/armature/princess_1.atlas", {"idle", "wave"}, {}, {"one_balloon_body"}, {}},
+        {"ipad/armature/skeleton_2.json", "ipad/armature/three.atlas", {"hug"}, {}, {"dress_5"}, {}},
+        {"Skeletal_animation/swim/skeleton.json", "Skeletal_animation/swim/swim.atlas",
          {"yongyi_0_normal", "swim_ziyouyong", "swim_wayong", "swim_yangyong", "swim_dieyong"}, {}, {}, {"rw1"}},
     };
     const std::string dir = std::string(MORVANE_SKELETON_ASSETS) + "/";
     for (const Expect& e : skeletons) {
         SCOPED_TRACE(e.json);
+        LogCapture log;
         RefPtr<SkeletonAnimation> node = SkeletonAnimation::createWithFile(dir + e.json, dir + e.atlas, 1);
         ASSERT_TRUE(node);
+        EXPECT_TRUE(log.lines().empty()) << "every region and picture is there";
         for (const char* name : e.animations) EXPECT_TRUE(node->getSkeleton().getData().findAnimation(name)) << name;
         for (const char* name : e.bones) EXPECT_TRUE(node->findBone(name)) << name;
         for (const char* name : e.slots) EXPECT_TRUE(node->findSlot(name)) << name;
         for (const char* name : e.skins) EXPECT_TRUE(node->setSkin(name)) << name;
     }
     RefPtr<SkeletonAnimation> girl =
-        SkeletonAnimation::createWithFile(dir + "skeleton_2.json", dir + "three.atlas", 1);
+        SkeletonAnimation::createWithFile(dir + "ipad/armature/skeleton_2.json", dir + "ipad/armature/three.atlas", 1);
     for (int i = 1; i <= 4; ++i) EXPECT_TRUE(girl->setAttachment("dress_5", "dress_" + std::to_string(i)));
-    RefPtr<SkeletonAnimation> princess =
-        SkeletonAnimation::createWithFile(dir + "princess_1.json", dir + "princess_1.atlas", 1);
+    RefPtr<SkeletonAnimation> princess = SkeletonAnimation::createWithFile(dir + "ipad/armature/princess_1.json",
+                                                                           dir + "ipad/armature/princess_1.atlas", 1);
+    // The state-machine skeleton carries what the runtime must handle beyond regions.
+    const SkeletonData& data = princess->getSkeleton().getData();
+    EXPECT_EQ(princess->findSlot("body")->getAttachment()->getType(), AttachmentType::Mesh);
+    EXPECT_TRUE(static_cast<const MeshAttachment*>(princess->findSlot("body")->getAttachment())->isWeighted());
+    EXPECT_EQ(princess->findSlot("one_balloon")->getAttachment()->getType(), AttachmentType::Mesh);
+    EXPECT_EQ(data.ikConstraints.size(), 1u);
     const Attachment* balloon = princess->findSlot("one_balloon_body")->getAttachment();
     ASSERT_TRUE(balloon);
     EXPECT_EQ(balloon->getType(), AttachmentType::BoundingBox);
