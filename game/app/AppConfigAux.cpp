@@ -13,13 +13,14 @@
 #include "engine/scheduler/Scheduler.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
+#include "game/app/CustomCBImageDownload.h"
 #include "game/app/GameSettingsKeys.h"
 
 namespace {
 
-// The static file host of the game's configuration: documents over HTTP, promotion lists
-// over HTTPS.
-constexpr const char* kConfigBaseURL = "http://static.plexa2d.com/morvane/configs";
+// The static file host of the game's configuration, over HTTPS for both kinds of document:
+// over plain HTTP anyone on the way could hand the game a configuration of their own.
+constexpr const char* kConfigBaseURL = "https://static.plexa2d.com/morvane/configs";
 constexpr const char* kPromotionBaseURL = "https://static.plexa2d.com/morvane/promotion";
 constexpr const char* kPlatformWord = "android";
 
@@ -100,10 +101,18 @@ std::string AppConfigAux::getCustomCBConfigURL(const std::string& ccbVersion) co
     return engine::format("%s/%s/%s.json", promotionBaseURL_.c_str(), kPlatformWord, ccbVersion.c_str());
 }
 
-void AppConfigAux::setBaseURLs(std::string configBase, std::string promotionBase) {
+bool AppConfigAux::setBaseURLs(std::string configBase, std::string promotionBase) {
+    for (const std::string* base : {&configBase, &promotionBase}) {
+        if (base->rfind("https://", 0) != 0 || base->size() <= 8) {
+            engine::logWarning("AppConfigAux: base address \"%s\" is not https://; the bases stay as they are",
+                               base->c_str());
+            return false;
+        }
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     configBaseURL_ = std::move(configBase);
     promotionBaseURL_ = std::move(promotionBase);
+    return true;
 }
 
 void AppConfigAux::handleError(const std::string&) const {}
@@ -192,6 +201,10 @@ void AppConfigAux::setLocalCustomCBDatas(const std::vector<CustomCBData>& list, 
         cachedCustomCBText_ = text;
     }
     writeSetting(GameKeys::kCustomCBCache, text);
+    // Icons of earlier lists would otherwise stay on the device for good.
+    std::set<std::string> named;
+    for (const CustomCBData& entry : list) named.insert(CustomCBImageDownload::getImageNameOfUrl(entry.imageURL));
+    CustomCBImageDownload::removeIconsOtherThan(named);
 }
 
 // --- parsing ----------------------------------------------------------------------------
@@ -217,30 +230,59 @@ bool AppConfigAux::parseAppConfig(const std::string& text, AppConfigData& data) 
     const engine::Json* ads = root.findMember("ads");
     if (!ads || !ads->isObject()) return false;
 
-    auto readBool = [ads](const char* name, bool& field) {
-        const engine::Json* value = ads->findMember(name);
-        if (value && value->isBool()) field = value->getBool();
+    // Every value refused gets its own log line; a document with nothing usable in it leaves
+    // the configuration in force, as a broken one does.
+    AppConfigData read = data;
+    int accepted = 0;
+    auto refuse = [](const char* name, const char* why) {
+        engine::logWarning("AppConfigAux: ads.%s refused: %s", name, why);
     };
-    auto readNumber = [ads](const char* name, float& field) {
+    auto readBool = [&](const char* name, bool& field) {
         const engine::Json* value = ads->findMember(name);
-        if (value && value->isNumber()) field = static_cast<float>(value->getDouble());
+        if (!value) return;
+        if (!value->isBool()) return refuse(name, "not a boolean");
+        field = value->getBool();
+        ++accepted;
     };
-    readBool("stickee", data.stickee);
-    readBool("friendGame", data.friendGame);
-    readNumber("friendGameRate", data.friendGameRate);
-    readBool("moreGame", data.moreGame);
-    readBool("ratingPage", data.ratingPage);
-    readNumber("showCBRateMiniGame", data.showCBRateMiniGame);
-    readNumber("showCBRateGame", data.showCBRateGame);
-    if (const engine::Json* value = ads->findMember("HBannerShowTime"); value && value->isInt())
-        data.HBannerShowTime = static_cast<float>(value->getInt());
-    if (const engine::Json* value = ads->findMember("ccbVersion"); value && value->isString()) {
-        if (isPlainVersionName(value->getString()))
-            data.ccbVersion = value->getString();
+    auto readRate = [&](const char* name, float& field) {
+        const engine::Json* value = ads->findMember(name);
+        if (!value) return;
+        if (!value->isNumber()) return refuse(name, "not a number");
+        const double number = value->getDouble();
+        if (!std::isfinite(number)) return refuse(name, "not finite");
+        if (number < 0.0 || number > 1.0) return refuse(name, "outside [0, 1]");
+        field = static_cast<float>(number);
+        ++accepted;
+    };
+    readBool("stickee", read.stickee);
+    readBool("friendGame", read.friendGame);
+    readRate("friendGameRate", read.friendGameRate);
+    readBool("moreGame", read.moreGame);
+    readBool("ratingPage", read.ratingPage);
+    readRate("showCBRateMiniGame", read.showCBRateMiniGame);
+    readRate("showCBRateGame", read.showCBRateGame);
+    if (const engine::Json* value = ads->findMember("HBannerShowTime")) {
+        if (!value->isInt())
+            refuse("HBannerShowTime", "not a 32-bit integer");
+        else if (value->getInt() < 0)
+            refuse("HBannerShowTime", "negative");
         else
-            engine::logWarning("AppConfigAux: ccbVersion is not a plain name; keeping \"%s\"", data.ccbVersion.c_str());
+            read.HBannerShowTime = static_cast<float>(value->getInt()), ++accepted;
     }
-    data.valid = true;
+    if (const engine::Json* value = ads->findMember("ccbVersion")) {
+        if (!value->isString())
+            refuse("ccbVersion", "not a string");
+        else if (!isPlainVersionName(value->getString()))
+            refuse("ccbVersion", "not a plain name");
+        else
+            read.ccbVersion = value->getString(), ++accepted;
+    }
+    if (accepted == 0) {
+        engine::logWarning("AppConfigAux: app configuration has no usable member");
+        return false;
+    }
+    read.valid = true;
+    data = read;
     return true;
 }
 
@@ -248,23 +290,50 @@ bool AppConfigAux::parseCustomCBConfig(const std::string& text, std::vector<Cust
     engine::Json root;
     if (!parseDocument(text, root) || !root.isArray()) return false;
     std::vector<CustomCBData> entries;
+    size_t index = 0;
     for (const engine::Json& element : root.getArray()) {
+        const size_t at = index++;
+        if (entries.size() >= kMaxListEntries) {
+            engine::logWarning("AppConfigAux: promotion list has more than %zu entries; the rest are ignored",
+                               kMaxListEntries);
+            break;
+        }
+        if (!element.isObject()) {
+            engine::logWarning("AppConfigAux: promotion entry %zu refused: not an object", at);
+            continue;
+        }
+        const engine::Json* id = element.findMember("id");
+        const engine::Json* bundleId = element.findMember("bundleId");
+        const engine::Json* imageURL = element.findMember("imageURL");
+        const char* missing = !id || !id->isInt()                       ? "id is not a 32-bit integer"
+                              : !bundleId || !bundleId->isString()     ? "bundleId is not a text"
+                              : !imageURL || !imageURL->isString()     ? "imageURL is not a text"
+                                                                        : nullptr;
+        if (missing) {
+            engine::logWarning("AppConfigAux: promotion entry %zu refused: %s", at, missing);
+            continue;
+        }
         CustomCBData entry;
-        auto readInt = [&element](const char* name, int& field) {
+        entry.id = id->getInt();
+        entry.bundleId = bundleId->getString();
+        entry.imageURL = imageURL->getString();
+        auto readText = [&element, at](const char* name, std::string& field) {
             const engine::Json* value = element.findMember(name);
-            if (value && value->isInt()) field = value->getInt();
+            if (!value) return;
+            if (value->isString())
+                field = value->getString();
+            else
+                engine::logWarning("AppConfigAux: promotion entry %zu: %s refused: not a text", at, name);
         };
-        auto readText = [&element](const char* name, std::string& field) {
-            const engine::Json* value = element.findMember(name);
-            if (value && value->isString()) field = value->getString();
-        };
-        readInt("id", entry.id);
         readText("name", entry.name);
         readText("description", entry.description);
-        readText("bundleId", entry.bundleId);
-        readText("imageURL", entry.imageURL);
         readText("storeURL", entry.storeURL);
-        readInt("weight", entry.weight);
+        if (const engine::Json* weight = element.findMember("weight")) {
+            if (weight->isInt())
+                entry.weight = weight->getInt();
+            else
+                engine::logWarning("AppConfigAux: promotion entry %zu: weight refused: not a 32-bit integer", at);
+        }
         entries.push_back(std::move(entry));
     }
     if (entries.empty()) return false;
@@ -277,7 +346,9 @@ bool AppConfigAux::parseCustomCBConfig(const std::string& text, std::vector<Cust
 void AppConfigAux::refreshConfig() {
     loadCachesFromSettings();
     attemptCount = 0;
-    if (nowWholeSeconds() - lastRefreshTime <= kRefreshThrottleSeconds) return;
+    // A clock set back gives a negative gap; waiting for it to catch up could take days.
+    const int gap = nowWholeSeconds() - lastRefreshTime;
+    if (gap >= 0 && gap <= kRefreshThrottleSeconds) return;
     engine::Scheduler::instance().unschedule(schedule_selector(AppConfigAux::doRefreshConfig), this);
     doRefreshConfig(0.0f);
 }
@@ -294,20 +365,34 @@ void AppConfigAux::doRefreshConfig(float) {
         requestWebAppConfig([this, version](const AppConfigData& data, const std::string& text) {
             setLocalAppConfigVersion(version);
             setLocalAppConfigData(data, text);
-            requestWebCustomCBConfig(data.ccbVersion, [this](const std::vector<CustomCBData>& list,
-                                                             const std::string& listText) {
-                setLocalCustomCBDatas(list, listText);
+            const std::string listVersion = data.ccbVersion;
+            requestWebCustomCBConfig(listVersion, [this, listVersion](const std::vector<CustomCBData>& list,
+                                                                      const std::string& listText) {
+                applyListOfVersion(listVersion, list, listText);
             });
         });
     });
 
-    const AppConfigData inForce = getLocalAppConfigData();
-    requestWebCustomCBConfig(inForce.ccbVersion, [this](const std::vector<CustomCBData>& list,
-                                                        const std::string& text) {
-        // Asking for every icon path starts the downloads of those not on the device yet.
-        for (const CustomCBData& entry : list) entry.getLocalImagePath();
-        setLocalCustomCBDatas(list, text);
+    const std::string inForceVersion = getLocalAppConfigData().ccbVersion;
+    requestWebCustomCBConfig(inForceVersion, [this, inForceVersion](const std::vector<CustomCBData>& list,
+                                                                    const std::string& text) {
+        applyListOfVersion(inForceVersion, list, text);
     });
+}
+
+// Both list requests of a refresh may be in flight at once; the one answering for a version
+// no longer in force arrives too late to matter.
+void AppConfigAux::applyListOfVersion(const std::string& ccbVersion, const std::vector<CustomCBData>& list,
+                                      const std::string& text) {
+    const std::string inForce = getLocalAppConfigData().ccbVersion;
+    if (ccbVersion != inForce) {
+        engine::logInfo("AppConfigAux: promotion list %s arrived after %s came into force; ignored",
+                        ccbVersion.c_str(), inForce.c_str());
+        return;
+    }
+    setLocalCustomCBDatas(list, text);
+    // Asking for every icon path starts the downloads of those not on the device yet.
+    for (const CustomCBData& entry : list) entry.getLocalImagePath();
 }
 
 engine::HttpRequest* AppConfigAux::newRequest(

@@ -1,10 +1,13 @@
 // Icon downloads of the cross-promotion entries: one request per address and process, the
-// body checked to be a picture and written atomically under a safe file name.
+// body checked to be a picture and written atomically under a safe file name in the icons'
+// folder, while that folder stays within its byte cap.
 #include "game/app/CustomCBImageDownload.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/Format.h"
@@ -53,6 +56,21 @@ bool looksLikePicture(const std::vector<char>& body) {
            startsWith(body, "GIF8", 4) || (startsWith(body, "RIFF", 4) && startsWith(body, "WEBP", 4, 8));
 }
 
+std::string iconFolder() { return engine::FileUtils::instance().getWritablePath() + CustomCBImageDownload::kIconFolder; }
+
+// Bytes of the regular files in the icons' folder (temporary files of a write included).
+size_t folderBytes(const std::string& folder) {
+    size_t total = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code sizeError;
+        if (!it->is_regular_file(sizeError)) continue;
+        const uintmax_t size = it->file_size(sizeError);
+        if (!sizeError) total += static_cast<size_t>(size);
+    }
+    return total;
+}
+
 bool isWebAddress(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
@@ -70,6 +88,26 @@ std::string CustomCBImageDownload::getImageNameOfUrl(const std::string& url) {
     if (segment.empty()) return std::string();
     if (isPlainPictureName(segment)) return segment;
     return engine::format("ccbicon_%016llx", static_cast<unsigned long long>(fnv1a64(segment)));
+}
+
+std::string CustomCBImageDownload::iconPath(const std::string& name) { return iconFolder() + name; }
+
+size_t CustomCBImageDownload::removeIconsOtherThan(const std::set<std::string>& keep) {
+    const std::string folder = iconFolder();
+    std::vector<std::filesystem::path> stale;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && keep.count(it->path().filename().string()) == 0)
+            stale.push_back(it->path());
+    }
+    size_t removed = 0;
+    for (const std::filesystem::path& path : stale) {
+        std::error_code removeError;
+        if (std::filesystem::remove(path, removeError)) ++removed;
+    }
+    if (removed) engine::logInfo("CustomCBImageDownload: removed %zu icons no list in force names", removed);
+    return removed;
 }
 
 void CustomCBImageDownload::downloadImage(const std::string& url) {
@@ -107,9 +145,20 @@ void CustomCBImageDownload::imageDownloadCallback(engine::HttpClient*, engine::H
         if (downloadingURLs.erase(url) == 0) return;
     }
     if (body.empty()) return;  // asked for again at the next lookup
-    const std::string path = engine::FileUtils::instance().getWritablePath() + getImageNameOfUrl(url);
+    const std::string folder = iconFolder();
+    engine::FileUtils::instance().createDirectory(folder);
+    const size_t used = folderBytes(folder);
+    if (used + body.size() > kMaxTotalIconBytes) {
+        // Kept as requested, so the icon is not fetched again while the app runs.
+        std::lock_guard<std::mutex> lock(mutex_);
+        downloadingURLs.insert(url);
+        engine::logWarning("CustomCBImageDownload: icon folder holds %zu bytes; an icon of %zu bytes would pass "
+                           "the cap of %zu; not stored",
+                           used, body.size(), kMaxTotalIconBytes);
+        return;
+    }
     const std::vector<uint8_t> bytes(body.begin(), body.end());
-    engine::FileUtils::instance().writeDataToFile(bytes, path);
+    engine::FileUtils::instance().writeDataToFile(bytes, folder + getImageNameOfUrl(url));
 }
 
 bool CustomCBImageDownload::isDownloading(const std::string& url) const {

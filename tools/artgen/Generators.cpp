@@ -407,7 +407,7 @@ std::string makeParticlePlist(const Entry& entry, const std::string& textureFile
     string("configName", fileStem(entry.path));
     integer("emitterType", 0);  // gravity mode
     real("maxParticles", 60);
-    real("duration", -1);
+    real("duration", entry.emitSeconds < 0 ? -1 : entry.emitSeconds);
     real("angle", 90);
     real("angleVariance", 30);
     real("speed", 90);

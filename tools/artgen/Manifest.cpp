@@ -108,6 +108,8 @@ std::string parseEntry(const std::vector<std::string>& words, Entry& entry) {
             entry.embedTexture = true;
             ++next;
         }
+        if (next < words.size() && !parseNumber(words[next++], 0.01, 600.0, entry.emitSeconds))
+            return "bad emission time '" + words[next - 1] + "' (seconds, 0.01 to 600)";
     } else if (kind == "bmfont") {
         entry.kind = EntryKind::BitmapFont;
         if (ext != ".fnt") return "a bitmap font must be named .fnt";

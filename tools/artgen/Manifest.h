@@ -33,8 +33,9 @@ struct Entry {
     // Sound
     double seconds = 0.3;
     double hz = 0.0;        // 0: derived from the name
-    // Particle
+    // Particle: how long the emitter emits; negative: until stopped
     bool embedTexture = false;
+    double emitSeconds = -1;
     // BitmapFont
     int fontSize = 0;
     // Copy (relative to the files folder) and CopySystem (absolute)

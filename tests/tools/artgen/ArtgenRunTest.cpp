@@ -174,7 +174,7 @@ const char* kManifest =
     "pics/tiny.png 3x2\n"
     "snd/tone.mp3 sound 0.2 500\n"
     "fx/star.plist particle #FF0000\n"
-    "fx/spark.plist particle embedded\n"
+    "fx/spark.plist particle embedded 0.25\n"
     "fonts/digits.fnt bmfont 20\n"
     "conf/app.json copy app.json\n"
     "fonts/gone.ttf copy-system /no/such/dir/gone.ttf\n"
@@ -315,13 +315,14 @@ TEST_F(ArtgenRun, ParticlePlistsAreWellFormedWithTextureByFileOrEmbedded) {
         std::string problem;
         ASSERT_TRUE(plistKeys(readText(out(name)), keys, problem)) << problem;
         for (const char* key : expectedKeys) EXPECT_TRUE(keys.count(key)) << key;
-        EXPECT_EQ(keys["duration"], "-1");
         EXPECT_EQ(keys["emitterType"], "0");
     }
     std::map<std::string, std::string> star, spark;
     std::string problem;
     plistKeys(readText(out("fx/star.plist")), star, problem);
     plistKeys(readText(out("fx/spark.plist")), spark, problem);
+    EXPECT_EQ(star["duration"], "-1");  // no time given: it emits until stopped
+    EXPECT_EQ(spark["duration"], "0.25");
     EXPECT_EQ(star["startColorRed"], "1");
     EXPECT_EQ(star["startColorGreen"], "0");
     EXPECT_TRUE(decodePng(out("fx") / star["textureFileName"]).ok) << star["textureFileName"];
