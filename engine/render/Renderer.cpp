@@ -66,8 +66,10 @@ void main() {
 )";
 
 // Quads and triangles are drawn indexed with 16-bit indices: a draw's vertices start at its
-// chunk's base, and no chunk holds more vertices than an index can name.
-constexpr uint32_t kMaxChunkVertices = 65532;  // a multiple of 3 and of 4
+// chunk's base. Chunks stay far below what an index can name because a software driver
+// allocates per draw for every vertex it transforms: huge draws made it allocate, fault in
+// and return megabytes every frame.
+constexpr uint32_t kMaxChunkVertices = 4092;  // a multiple of 3 and of 4
 
 enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
 
@@ -286,7 +288,9 @@ Vertex* Renderer::appendCommand(Texture2D* texture, size_t vertexCount, float gl
     if (!pass || vertexCount == 0) return nullptr;
     if (!texture) texture = white_;
     if (!texture) return nullptr;
-    texture->retain();
+    // Runs of one texture share the first command's hold on it.
+    const bool retained = pass->commands.empty() || pass->commands.back().texture != texture;
+    if (retained) texture->retain();
     if (!pass->commands.empty() && pass->commands.back().globalZ != globalZ) pass->zVaries = true;
     // A clamped region whose coordinates stay inside it is drawn straight from its page, in
     // the page's coordinates; the others wrap or clamp in the shader.
@@ -295,7 +299,7 @@ Vertex* Renderer::appendCommand(Texture2D* texture, size_t vertexCount, float gl
     Command command{texture, fromPage ? texture->getDrawTexture() : texture,
                     blend,   pass->scissorStack.empty() ? -1 : pass->scissorStack.back(),
                     globalZ, uint32_t(pass->vertices.size()),
-                    uint32_t(vertexCount), quads};
+                    uint32_t(vertexCount), quads, retained};
     pass->commands.push_back(command);
     pass->vertices.resize(pass->vertices.size() + vertexCount);
     return pass->vertices.data() + command.first;
@@ -420,7 +424,8 @@ void Renderer::popScissor() {
 }
 
 void Renderer::releaseCommands(Pass& pass) {
-    for (Command& command : pass.commands) command.texture->release();
+    for (Command& command : pass.commands)
+        if (command.retained) command.texture->release();
     pass.commands.clear();
     pass.vertices.clear();
 }
@@ -498,11 +503,18 @@ void Renderer::flush(Pass& pass) {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sorted_.size() * sizeof(Vertex)), sorted_.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint16_t)), indices_.data(),
-                 GL_STREAM_DRAW);
+    // The buffers keep their storage between frames (a fresh store every frame costs the
+    // driver an allocation and its page faults); they grow by half when too small.
+    auto upload = [](GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+        glBindBuffer(target, buffer);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity + capacity / 2);
+            glBufferData(target, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+    };
+    upload(GL_ARRAY_BUFFER, buffer_, vertexCapacity_, sorted_.data(), sorted_.size() * sizeof(Vertex));
+    upload(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_, indexCapacity_, indices_.data(), indices_.size() * sizeof(uint16_t));
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kColor);
     glEnableVertexAttribArray(kTexCoord);

@@ -113,6 +113,7 @@ private:
         uint32_t first;
         uint32_t count;
         bool quads;  // count / 4 quads (bl, br, tl, tr) rather than count / 3 triangles
+        bool retained;  // holds `texture`; else the command before it does
     };
     // Passes are kept between frames so their vectors keep their capacity.
     struct Pass {
@@ -154,6 +155,8 @@ private:
     Program repeat_;  // wraps coordinates itself (repeat, and regions drawn past their edge)
     unsigned buffer_ = 0;
     unsigned indexBuffer_ = 0;
+    size_t vertexCapacity_ = 0;  // bytes of the buffers' storage
+    size_t indexCapacity_ = 0;
     Texture2D* white_ = nullptr;  // retained
     Color4F clearColor_{0, 0, 0, 1};
     std::vector<Pass> passes_;  // [0, depth_) are open
