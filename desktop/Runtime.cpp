@@ -1,6 +1,7 @@
 // Setting up, stepping and tearing down the runner's program.
 #include "desktop/Runtime.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -98,7 +99,9 @@ bool Runtime::setUp() {
     director.setRenderer(renderer_.get());
 
     if (window_) engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
-    engine::HttpClient::getInstance()->setBackend(std::make_unique<engine::CurlHttpBackend>());
+    engine::CurlHttpBackend::Options http;
+    http.caFileForTests = options_.caFile;
+    engine::HttpClient::getInstance()->setBackend(std::make_unique<engine::CurlHttpBackend>(http));
 
     auto bridge = std::make_unique<engine::DesktopJavaBridge>();
     bridge->setRecording(true);
@@ -124,6 +127,7 @@ void Runtime::setUnattended(bool unattended) {
 }
 
 Runtime::~Runtime() {
+    writeFrameLog();
     if (context_) context_->makeCurrent();
     engine::SettingsStore::instance().flush();
     engine::Director& director = engine::Director::instance();
@@ -171,18 +175,36 @@ void Runtime::stepFrame(float dt) {
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         }
     }
-    context_->makeCurrent();
     seconds_ += dt;
     host_->advance(dt);
+    if (background_) {
+        // Away, the device's frame loop stands still: only wall time passes. What the host
+        // posts meanwhile (a watched video's completion) waits in the queue for the return.
+        ++frames_;
+        return;
+    }
+    context_->makeCurrent();
     engine::Acceleration reading = tilt_;
     reading.timestamp = seconds_;
     engine::Accelerometer::instance().deliver(reading);
 
     engine::Director& director = engine::Director::instance();
+    const auto workStart = std::chrono::steady_clock::now();
     director.step(dt);
+    if (!options_.frameLogFile.empty()) {
+        const double work =
+            inputWork_ + std::chrono::duration<double>(std::chrono::steady_clock::now() - workStart).count();
+        frameLog_.push_back({work, shownSceneName()});
+    }
+    inputWork_ = 0;
     // Unattended runs go by frames, not by the machine's speed: a picture saved in this
     // frame is written before the next, whose queue then reports it.
     if (unattended_) engine::RenderTexture::waitForPendingSaves();
+    // Likewise an HTTP answer arrives in the frame after its request (a hung transfer ends at
+    // its own timeout; the wait gives up sooner and the answer comes when it comes).
+    if (unattended_ && !engine::HttpClient::getInstance()->waitUntilIdle(kHttpWaitPerFrame))
+        engine::logWarning("runner: HTTP requests still running after %lld ms; frames go on",
+                           static_cast<long long>(kHttpWaitPerFrame.count()));
     ++frames_;
     const bool drew = director.isAnimating() && director.getRunningScene() != nullptr;
     if (drew) context_->swapBuffers();
@@ -191,6 +213,27 @@ void Runtime::stepFrame(float dt) {
         std::printf("first-frame\n");
         std::fflush(stdout);
     }
+}
+
+// The running scene's class, or for a plain scene holding the program's layer, that
+// layer's class (as expect-scene names it).
+std::string Runtime::shownSceneName() {
+    engine::Scene* shown = engine::Director::instance().getRunningScene();
+    if (!shown) return "-";
+    std::string name = shown->getClassName();
+    if (name == "Scene" && !shown->getChildren().empty()) name = shown->getChildren().front()->getClassName();
+    return name;
+}
+
+void Runtime::writeFrameLog() const {
+    if (options_.frameLogFile.empty()) return;
+    FILE* file = std::fopen(options_.frameLogFile.c_str(), "w");
+    if (!file) {
+        engine::logError("runner: cannot write the frame log %s", options_.frameLogFile.c_str());
+        return;
+    }
+    for (const FrameRecord& frame : frameLog_) std::fprintf(file, "%.1f %s\n", frame.seconds * 1e6, frame.scene.c_str());
+    if (std::fclose(file) != 0) engine::logError("runner: the frame log %s is incomplete", options_.frameLogFile.c_str());
 }
 
 bool Runtime::shouldQuit() const {

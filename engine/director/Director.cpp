@@ -16,6 +16,7 @@
 #include "engine/scene/TransitionScene.h"
 #include "engine/scheduler/MainThreadQueue.h"
 #include "engine/scheduler/Scheduler.h"
+#include "engine/services/SettingsStore.h"
 
 namespace engine {
 
@@ -126,6 +127,8 @@ struct Director::Impl {
             if (!incoming->isRunning()) incoming->onEnter();
             incoming->onEnterTransitionDidFinish();
         }
+        // Whatever the left scene stored and did not flush goes to disk now, off the frame.
+        SettingsStore::instance().flushInBackground();
     }
 
     // Exits and cleans up every scene the director holds.
@@ -248,6 +251,9 @@ void Director::finishTransition(TransitionScene* transition) {
 
 void Director::end() {
     ended_ = true;
+    // The run is over: what was stored is written before the host may tear the process down.
+    SettingsStore::instance().flushInBackground();
+    SettingsStore::instance().waitForBackgroundFlush();
     impl_->purgePending = true;
     if (impl_->running && impl_->running->isRunning()) pauseTree(impl_->running.get());
     // Outside a frame nothing is iterating the tree, so the scenes can go at once.

@@ -53,8 +53,25 @@ public final class JvmGameTest {
         return null;
     }
 
+    // The game writes its settings on a background writer, so the file is read once it has
+    // stopped changing (a write takes milliseconds; 100 ms of quiet means none is under way).
     static int storedCoins() throws IOException {
         String value = storedSetting("My_Coins");
+        long deadline = System.nanoTime() + 3_000_000_000L;
+        long quietSince = System.nanoTime();
+        while (System.nanoTime() - quietSince < 100_000_000L && System.nanoTime() < deadline) {
+            try {
+                Thread.sleep(10);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                break;
+            }
+            String now = storedSetting("My_Coins");
+            if (!Objects.equals(now, value)) {
+                value = now;
+                quietSince = System.nanoTime();
+            }
+        }
         return value == null ? 0 : Integer.parseInt(value);
     }
 
