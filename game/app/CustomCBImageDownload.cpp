@@ -14,37 +14,9 @@
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
+#include "game/app/IconName.h"
 
 namespace {
-
-bool endsWithNoCase(const std::string& text, const std::string& tail) {
-    if (text.size() < tail.size()) return false;
-    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char lowerTail, char c) {
-                          return std::tolower(static_cast<unsigned char>(c)) == lowerTail;
-                      });
-}
-
-bool isPlainPictureName(const std::string& name) {
-    if (name.empty() || name.size() > CustomCBImageDownload::kMaxPlainNameLength || name[0] == '.')
-        return false;
-    for (char c : name) {
-        const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
-        if (!plain) return false;
-    }
-    for (const char* ending : {".png", ".jpg", ".jpeg", ".webp", ".gif"})
-        if (endsWithNoCase(name, ending) && name.size() > std::string(ending).size()) return true;
-    return false;
-}
-
-uint64_t fnv1a64(const std::string& text) {
-    uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 bool startsWith(const std::vector<char>& body, const char* magic, size_t length, size_t offset = 0) {
     return body.size() >= offset + length && std::equal(magic, magic + length, body.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -82,13 +54,7 @@ CustomCBImageDownload* CustomCBImageDownload::getInstance() {
     return instance;
 }
 
-std::string CustomCBImageDownload::getImageNameOfUrl(const std::string& url) {
-    const size_t slash = url.rfind('/');
-    const std::string segment = slash == std::string::npos ? url : url.substr(slash + 1);
-    if (segment.empty()) return std::string();
-    if (isPlainPictureName(segment)) return segment;
-    return engine::format("ccbicon_%016llx", static_cast<unsigned long long>(fnv1a64(segment)));
-}
+std::string CustomCBImageDownload::getImageNameOfUrl(const std::string& url) { return iconFileNameOfUrl(url); }
 
 std::string CustomCBImageDownload::iconPath(const std::string& name) { return iconFolder() + name; }
 

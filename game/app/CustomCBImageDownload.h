@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "game/app/IconName.h"
 
 namespace engine {
 class HttpClient;
@@ -20,7 +21,7 @@ public:
     // An icon body larger than this fails the transfer.
     static constexpr size_t kMaxIconBytes = 1024 * 1024;
     // Longest icon file name kept as the address gives it.
-    static constexpr size_t kMaxPlainNameLength = 128;
+    static constexpr size_t kMaxPlainNameLength = kMaxPlainIconNameLength;
     // The icons' folder below the writable directory, and the most bytes it may hold.
     static constexpr const char* kIconFolder = "ccbicons/";
     static constexpr size_t kMaxTotalIconBytes = 4 * 1024 * 1024;

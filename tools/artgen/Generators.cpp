@@ -1,5 +1,6 @@
 // Placeholder content: labelled outlined pictures, sine tones, small emitters, bitmap fonts.
 #include "Generators.h"
+#include "SkeletonAtlasGen.h"
 
 #include "FileOutput.h"
 
@@ -528,6 +529,7 @@ std::string generateEntry(const Entry& entry, GenerateContext& context, std::vec
         case EntryKind::BitmapFont: return generateBitmapFont(entry, context);
         case EntryKind::Copy:
         case EntryKind::CopySystem: return generateCopy(entry, context, warnings);
+        case EntryKind::SkeletonAtlas: return generateSkeletonAtlas(entry, context);
     }
     return "unknown entry kind";
 }
