@@ -1,4 +1,5 @@
-// Many moving, turning, fading sprites in a 640x480 window, against SDL's testsprite2 with
+// Many moving, turning, fading sprites in a 640x480 window (each turns for 1 s of every
+// 3.5 s), against SDL's testsprite2 with
 // its OpenGL ES 2 renderer and bilinear filtering, in the same run on the same display and
 // driver: both programs run as child processes, interleaved, several times; the medians,
 // their spread and the ratio are printed with the machine's load.
@@ -120,7 +121,7 @@ int runEngineChild(int sprites, int size) {
         sprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
             engine::MoveBy::create(1.0f, engine::Vec2(dx, dy)), engine::RotateBy::create(0.5f, 90),
             engine::FadeOut::create(0.25f), engine::FadeIn::create(0.25f),
-            engine::MoveBy::create(1.0f, engine::Vec2(-dx, -dy)))));
+            engine::MoveBy::create(1.0f, engine::Vec2(-dx, -dy)), engine::RotateBy::create(0.5f, -90))));
         scene->addChild(sprite);
     }
     director.runWithScene(scene);
@@ -270,6 +271,9 @@ int main(int argc, char** argv) {
     setenv("SDL_RENDER_SCALE_QUALITY", "linear", 1);
     setenv("SDL_RENDER_DRIVER", "opengles2", 1);
     setenv("SDL_VIDEO_X11_FORCE_EGL", "1", 1);
+    // A fixed rasteriser thread count for both: on a shared machine the driver's default (one
+    // per processor) makes every figure depend on what else runs.
+    if (!std::getenv("LP_NUM_THREADS")) setenv("LP_NUM_THREADS", "4", 1);
     const char* threads = std::getenv("LP_NUM_THREADS");
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) std::snprintf(self, sizeof self, "%s", argv[0]);
@@ -284,7 +288,7 @@ int main(int argc, char** argv) {
                 "runs; driver %s, LP_NUM_THREADS=%s\n",
                 settings.sprites, kWidth, kHeight, settings.windows, kWindowSeconds, settings.runs,
                 std::getenv("GALLIUM_DRIVER") ? std::getenv("GALLIUM_DRIVER") : "default (llvmpipe)",
-                threads ? threads : "unset (driver default)");
+                threads);
     std::printf("load average before: %s (%ld processors)\n", loadAverage().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
     std::fflush(stdout);
     bool ok = true;

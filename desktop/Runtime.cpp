@@ -50,14 +50,15 @@ std::unique_ptr<Runtime> Runtime::create(const RunnerOptions& options) {
 
 bool Runtime::setUp() {
     engine::FileUtils& files = engine::FileUtils::instance();
-    if (!files.isDirectoryExist(options_.assetsDir))
-        engine::logWarning("runner: the package folder %s does not exist", options_.assetsDir.c_str());
+    // Both folders are stored absolute, so relative ones name folders under the caller's.
     files.setPackageRoot(options_.assetsDir);
-    if (!files.createDirectory(options_.dataDir)) {
+    if (!files.isDirectoryExist(files.getPackageRoot()))
+        engine::logWarning("runner: the package folder %s does not exist", options_.assetsDir.c_str());
+    files.setWritablePath(options_.dataDir);
+    if (!files.isDirectoryExist(files.getWritablePath())) {
         engine::logError("runner: cannot create the data folder %s", options_.dataDir.c_str());
         return false;
     }
-    files.setWritablePath(options_.dataDir);
     if (options_.host.albumPath.empty()) options_.host.albumPath = files.getWritablePath() + "album/";
     if (options_.clockStart) {
         const double start = double(*options_.clockStart);
@@ -174,9 +175,15 @@ void Runtime::stepFrame(float dt) {
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         }
     }
-    context_->makeCurrent();
     seconds_ += dt;
     host_->advance(dt);
+    if (background_) {
+        // Away, the device's frame loop stands still: only wall time passes. What the host
+        // posts meanwhile (a watched video's completion) waits in the queue for the return.
+        ++frames_;
+        return;
+    }
+    context_->makeCurrent();
     engine::Acceleration reading = tilt_;
     reading.timestamp = seconds_;
     engine::Accelerometer::instance().deliver(reading);

@@ -50,6 +50,8 @@ public:
     HostStandIn* host() override { return host_.get(); }
     void addInputWork(double seconds) override { inputWork_ += seconds; }
 
+    // One frame of dt seconds; in the background only the wall clock and the host stand-in
+    // move (the frame loop stands still, as on the device).
     void stepFrame(float dt);
     // The director ended the run, or --quit-after-frames frames were stepped.
     bool shouldQuit() const;

@@ -11,6 +11,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "engine/core/Tag.h"
 #include "engine/scheduler/Selector.h"
 
 namespace engine {
@@ -217,6 +218,5 @@ protected:
     bool cascadeOpacity_ = false, cascadeColor_ = false;
 };
 
-constexpr int kInvalidTag = -1;
 
 }  // namespace engine

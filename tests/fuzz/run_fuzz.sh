@@ -8,7 +8,7 @@
 # Exit 77 (skipped) when clang is not installed; any crash or build error fails.
 set -euo pipefail
 
-all_targets=(plist compressed bmfont settings json config utf16 script)
+all_targets=(plist compressed bmfont settings json config utf16 script skeleton_json skeleton_atlas)
 
 if [[ "${1:-}" == "--long" ]]; then
   minutes="${2:-10}"
@@ -42,6 +42,7 @@ if [[ "${1:-}" == "--long" ]]; then
 fi
 
 target="$1" root="$2" work="$3" seconds="${4:-5}"
+libs=()
 
 case "$target" in
   plist)
@@ -62,6 +63,17 @@ case "$target" in
   json)
     main="JsonFuzz.cpp"
     sources=(engine/core/Json.cpp engine/core/Log.cpp engine/core/Format.cpp)
+    extra=() ;;
+  skeleton_json)
+    main="SkeletonJsonFuzz.cpp"
+    sources=(engine/skeleton/SkeletonJson.cpp engine/skeleton/detail/JsonAnimationReader.cpp engine/skeleton/detail/Timelines.cpp engine/skeleton/detail/Constraints.cpp engine/skeleton/Skeleton.cpp engine/skeleton/Attachment.cpp engine/skeleton/SkeletonData.cpp engine/skeleton/SkeletonClip.cpp engine/skeleton/AnimationState.cpp engine/skeleton/SkeletonAtlas.cpp
+             engine/render/Image.cpp engine/render/Texture2D.cpp engine/render/TextureCache.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp engine/core/Json.cpp engine/core/Ref.cpp engine/core/Log.cpp engine/core/Format.cpp)
+    libs=(-lpng -ljpeg -lGLESv2)
+    extra=() ;;
+  skeleton_atlas)
+    main="SkeletonAtlasFuzz.cpp"
+    sources=(engine/skeleton/SkeletonAtlas.cpp engine/render/Image.cpp engine/render/Texture2D.cpp engine/render/TextureCache.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp engine/core/Json.cpp engine/core/Ref.cpp engine/core/Log.cpp engine/core/Format.cpp)
+    libs=(-lpng -ljpeg -lGLESv2)
     extra=() ;;
   settings)
     main="SettingsFileFuzz.cpp"
@@ -100,14 +112,14 @@ if [[ ! -x "$binary" ]]; then
   stale=1
 elif [[ -n "$(find "${inputs[@]}" -newer "$binary" 2>/dev/null | head -n1)" ||
         -n "$(find "$root/engine/core" "$root/engine/services" "$root/engine/scene" "$root/engine/render" \
-               "$root/game/app" "$root/desktop/script" -name '*.h' -newer "$binary" 2>/dev/null | head -n1)" ]]; then
+               "$root/engine/skeleton" "$root/game/app" "$root/desktop/script" -name '*.h' -newer "$binary" 2>/dev/null | head -n1)" ]]; then
   stale=1
 fi
 if [[ $stale -eq 1 ]]; then
   echo "run_fuzz.sh: building $binary"
   "$cxx" -std=c++20 -g -O1 -fno-omit-frame-pointer \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root" "${inputs[@]}" -lz -pthread -o "$binary.tmp.$$"
+    -I"$root" "${inputs[@]}" -lz "${libs[@]}" -pthread -o "$binary.tmp.$$"
   mv -f "$binary.tmp.$$" "$binary"
 fi
 

@@ -78,8 +78,11 @@ void MiniGameResult::initResultLayer() {
     }
     quitItem = makeButton("quit1.png", "quit2.png", nullptr, this, menu_selector(MiniGameResult::Quit));
     if (quitItem) {
-        quitItem->setPosition(p.width / 2, -0.1f * p.height);
-        if (Menu* menu = addMenuWith(panel, quitItem)) menu->setScale(0.7f);
+        // The menu's scale is taken about its origin: the item's place is divided by it, so the
+        // button lands centred under the panel.
+        constexpr float kMenuScale = 0.7f;
+        quitItem->setPosition(p.width / 2 / kMenuScale, -0.1f * p.height / kMenuScale);
+        if (Menu* menu = addMenuWith(panel, quitItem)) menu->setScale(kMenuScale);
     }
     panel->setScale(0.3f);
     panel->runAction(ScaleTo::create(0.3f, 1.0f));

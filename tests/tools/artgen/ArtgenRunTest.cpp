@@ -249,6 +249,35 @@ TEST_F(ArtgenRun, PicturesDecodeAtTheirSizeWithColourOutlineAndCorners) {
     EXPECT_EQ(tiny.height, 2);
 }
 
+// A digit picture as small as the number labels use carries its digit, large and dark on the
+// light body; different digits draw differently.
+TEST_F(ArtgenRun, GlyphPicturesShowTheirCharacter) {
+    writeManifest("pics/d_1.png 14x20 #FFFFFF glyph 1\npics/d_8.png 14x20 #FFFFFF glyph 8\n");
+    artgen::run(options_);
+    std::vector<std::vector<bool>> inks;
+    for (const char* name : {"pics/d_1.png", "pics/d_8.png"}) {
+        SCOPED_TRACE(name);
+        Decoded d = decodePng(out(name));
+        ASSERT_TRUE(d.ok);
+        ASSERT_EQ(d.width, 14);
+        ASSERT_EQ(d.height, 20);
+        std::vector<bool> ink;
+        int inked = 0, top = d.height, bottom = -1;
+        for (int y = 2; y < 18; ++y)
+            for (int x = 2; x < 12; ++x) {
+                const uint8_t* p = d.at(x, y);
+                const bool dark = p[0] + p[1] + p[2] < 3 * 128;
+                ink.push_back(dark);
+                inked += dark;
+                if (dark) top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        EXPECT_GT(inked, 12);
+        EXPECT_GE(bottom - top + 1, 10) << "the digit fills half the height or more";
+        inks.push_back(ink);
+    }
+    EXPECT_NE(inks[0], inks[1]);
+}
+
 TEST_F(ArtgenRun, SoundIsAValidPcmWaveUnderItsOwnName) {
     artgen::run(options_);
     std::string wav = readText(out("snd/tone.mp3"));

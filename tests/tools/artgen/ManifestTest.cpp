@@ -14,6 +14,7 @@ TEST(ManifestParse, ValidLinesOfEveryKind) {
         "\n"
         "  ui/a.png 64x32\n"
         "ui/b.JPG 640x960 #3a6ea5   # trailing note\n"
+        "ui/d_7.png 14x20 #FFFDE7 glyph 7\n"
         "snd/a.mp3 sound\n"
         "snd/b.wav sound 1.5 220\n"
         "fx/s.plist particle #FF0000 embedded 0.4\n"
@@ -22,8 +23,11 @@ TEST(ManifestParse, ValidLinesOfEveryKind) {
         "fonts/x.ttf copy-system /usr/share/x.ttf\r\n",
         "m.txt");
     EXPECT_TRUE(parsed.errors.empty()) << parsed.errors[0];
-    ASSERT_EQ(parsed.entries.size(), 8u);
-    const auto& e = parsed.entries;
+    ASSERT_EQ(parsed.entries.size(), 9u);
+    std::vector<artgen::Entry> e = parsed.entries;
+    EXPECT_EQ(e[2].glyph, "7");
+    EXPECT_EQ(e[2].width, 14);
+    e.erase(e.begin() + 2);
     EXPECT_EQ(e[0].line, 3);
     EXPECT_EQ(e[0].kind, EntryKind::Picture);
     EXPECT_EQ(e[0].width, 64);
@@ -69,6 +73,8 @@ TEST(ManifestParse, BadLinesAreReportedWithTheirNumberAndSkipped) {
         {"a.wav sound loud", "bad duration"},
         {"a.wav sound 1 5", "bad frequency"},
         {"a.plist particle sparkly", "bad emission time"},
+        {"a.png 10x10 glyph", "glyph needs"},
+        {"a.png 10x10 glyph 12345", "glyph needs"},
         {"a.plist particle 0.5 more", "unexpected 'more'"},
         {"a.fnt bmfont", "needs a pixel size"},
         {"a.fnt bmfont 2", "needs a pixel size"},

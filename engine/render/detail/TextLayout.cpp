@@ -1,11 +1,11 @@
 // UTF-8 decoding, line breaking, and glyph placement and rasterising for text pictures.
-#include "engine/render/TextLayout.h"
+#include "engine/render/detail/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/FontFace.h"
-#include "engine/render/FontRegistry.h"
+#include "engine/render/detail/FontFace.h"
+#include "engine/render/detail/FontRegistry.h"
 
 namespace engine {
 

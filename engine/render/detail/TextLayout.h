@@ -10,14 +10,12 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextAlignment.h"
 
 namespace engine {
 
 class FontFace;
 class FontRegistry;
-
-enum class TextHAlignment { Left, Center, Right };
-enum class TextVAlignment { Top, Center, Bottom };
 
 // Decodes UTF-8; every byte that does not start a well-formed sequence (overlong forms,
 // surrogates and values past U+10FFFF included) becomes one U+FFFD.

@@ -1,5 +1,5 @@
 // FreeType-backed face: the library handle is shared by every face and freed after the last.
-#include "engine/render/FontFace.h"
+#include "engine/render/detail/FontFace.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

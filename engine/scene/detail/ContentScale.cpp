@@ -1,5 +1,5 @@
 // Reads the content scale factor with its fallback in one place.
-#include "engine/scene/ContentScale.h"
+#include "engine/scene/detail/ContentScale.h"
 
 #include "engine/director/Director.h"
 

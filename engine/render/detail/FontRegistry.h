@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/FontFace.h"
+#include "engine/render/detail/FontFace.h"
 
 namespace engine {
 

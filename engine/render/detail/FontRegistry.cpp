@@ -1,5 +1,5 @@
 // Font name resolution and the face cache.
-#include "engine/render/FontRegistry.h"
+#include "engine/render/detail/FontRegistry.h"
 
 #include <algorithm>
 #include <cctype>
