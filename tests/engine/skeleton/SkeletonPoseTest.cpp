@@ -268,6 +268,20 @@ TEST(SkeletonPose, OneSkeletonInBothDialectsPosesAlike) {
     EXPECT_NEAR(a->findSlot("leg")->deform[3], 2, 1e-4f);
 }
 
+TEST(SkeletonPose, TimelinesWithoutKeysChangeNothing) {
+    RefPtr<SkeletonAnimation> node = load(R"({"skeleton": {"spine": "4.1.23"},
+      "bones": [{"name": "root"}, {"name": "b", "parent": "root", "rotation": 30}],
+      "slots": [{"name": "s", "bone": "b"}],
+      "ik": [{"name": "k", "bones": ["b"], "target": "root", "mix": 0}],
+      "animations": {"empty": {"bones": {"b": {"rotate": [], "translate": []}}, "slots": {"s": {"rgba": []}},
+                               "ik": {"k": []}, "drawOrder": []}}})");
+    ASSERT_TRUE(node);
+    node->setAnimation(0, "empty", true);
+    node->update(0.5f);
+    EXPECT_FLOAT_EQ(node->findBone("b")->rotation, 30);
+    EXPECT_FLOAT_EQ(node->findSlot("s")->color.a, 1);
+}
+
 TEST(SkeletonPose, NearZeroDurationLoopCountsStayDefined) {
     // A looping animation whose duration is tiny: billions of loops pass in one step.
     RefPtr<SkeletonAnimation> node = load(R"({"skeleton": {"spine": "4.1.23"},
