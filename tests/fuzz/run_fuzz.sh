@@ -49,7 +49,8 @@ case "$target" in
     main="PropertyListFuzz.cpp"
     sources=(engine/services/PropertyList.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp
              engine/scene/ParticleEmitter.cpp engine/core/Base64.cpp
-             engine/core/Gzip.cpp engine/core/Log.cpp engine/core/Format.cpp engine/core/Random.cpp)
+             engine/core/Gzip.cpp engine/core/Log.cpp engine/core/Format.cpp engine/core/Random.cpp
+             engine/core/Utf8.cpp)
     extra=(-dict="$root/tests/fuzz/plist.dict") ;;
   compressed)
     main="CompressedDataFuzz.cpp"
@@ -62,7 +63,7 @@ case "$target" in
     extra=() ;;
   json)
     main="JsonFuzz.cpp"
-    sources=(engine/core/Json.cpp engine/core/Log.cpp engine/core/Format.cpp)
+    sources=(engine/core/Json.cpp engine/core/Utf8.cpp engine/core/Log.cpp engine/core/Format.cpp)
     extra=() ;;
   skeleton_json)
     main="SkeletonJsonFuzz.cpp"
