@@ -130,6 +130,10 @@ std::string parseEntry(const std::vector<std::string>& words, Entry& entry) {
         if (ext == ".jpg" || ext == ".jpeg") entry.jpeg = true;
         else if (ext != ".png") return "a picture must be named .png, .jpg or .jpeg";
         if (std::string e = optionalColor(); !e.empty()) return e;
+        if (next < words.size() && words[next] == "repeat") {
+            entry.repeats = true;
+            ++next;
+        }
     }
     if (next < words.size()) return "unexpected '" + words[next] + "'";
     for (size_t i = 0; i < words.size(); ++i) entry.definition += (i ? " " : "") + words[i];

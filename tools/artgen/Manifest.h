@@ -19,6 +19,7 @@ struct Entry {
     // Picture
     int width = 0, height = 0;
     bool jpeg = false;
+    bool repeats = false;   // drawn tiled: stays a file of its own, outside the atlas pages
     // Picture, Particle, BitmapFont
     bool hasColor = false;
     Rgb color;
