@@ -24,6 +24,11 @@ public:
     static Texture2D* createWithPixels(const uint8_t* rgba, int width, int height);
     // Storage without contents (render targets draw into it).
     static Texture2D* createEmpty(int width, int height);
+    // Pixels already premultiplied (as premultiplyAlpha leaves them), taken over without a
+    // copy; for pictures prepared on another thread. Null (logged) when the size is wrong.
+    static Texture2D* createWithPremultiplied(std::vector<uint8_t> rgba, int width, int height);
+    // RGBA8 straight alpha to premultiplied, in place. Any thread.
+    static void premultiplyAlpha(std::vector<uint8_t>& rgba);
     ~Texture2D() override;
 
     int getPixelsWide() const { return width_; }
