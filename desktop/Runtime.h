@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/AppEntry.h"
@@ -57,6 +58,7 @@ private:
     bool setUp();
     void writeFrameLog() const;
     static std::string shownSceneName();
+    void startAudioLoader();
 
     RunnerOptions options_;
     std::unique_ptr<engine::GLContext> context_;
@@ -78,6 +80,7 @@ private:
     };
     std::vector<FrameRecord> frameLog_;
     double inputWork_ = 0;
+    std::thread audioLoader_;  // opens the sound module after the first frame (windowed)
 };
 
 }  // namespace desktop
