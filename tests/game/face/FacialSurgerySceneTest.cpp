@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
 #include "game/app/GameSettingsKeys.h"
 #include "game/dialogs/UI_CheerfulBalloon.h"
@@ -81,6 +82,12 @@ protected:
             tapNode(face->getNeedlePlunger());
             stepSeconds(1.6f);
         }
+    }
+
+    static int particleSystems(engine::Node* node) {
+        int count = dynamic_cast<engine::ParticleSystemQuad*>(node) != nullptr;
+        for (engine::Node* child : node->getChildren()) count += particleSystems(child);
+        return count;
     }
 
     template <class T>
@@ -296,6 +303,9 @@ TEST_F(FacialSurgeryTest, SixStepsInOrderEndInTheResultSceneWithEveryToolPaidOnc
     EXPECT_EQ(laser->getPosition(), face->getToolHome(kLaser));
     EXPECT_FALSE(laser->isTouchEnabled());
     EXPECT_EQ(storedInt("KEY_WIN_COINS"), 60);
+    // The hand-over sparkles and the laser's smoke are one-shot: a few seconds on, none is left.
+    stepSeconds(3.0f);
+    EXPECT_EQ(particleSystems(engine::Director::instance().getRunningScene()), 0);
 
     // Step 2: the ointment on each burn; the acne needle follows when the second has faded.
     KWTouchableSprite* ointment = face->getTool(kOintment);
