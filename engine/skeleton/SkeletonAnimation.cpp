@@ -2,6 +2,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -12,7 +13,7 @@ namespace engine {
 namespace {
 
 Color4B premultiplied(float r, float g, float b, float a) {
-    auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return {byte(r * a), byte(g * a), byte(b * a), byte(a)};
 }
 
