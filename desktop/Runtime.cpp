@@ -7,22 +7,23 @@
 
 #include <SDL.h>
 
+#include "desktop/BackendModules.h"
 #include "desktop/NativeCalls.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/Accelerometer.h"
-#include "engine/platform/desktop/audio/SdlMixerAudioBackend.h"
 #include "engine/platform/desktop/window/SdlMessageBoxBackend.h"
 #include "engine/platform/desktop/window/SdlWindowContext.h"
 #include "engine/platform/headless/HeadlessGLContext.h"
-#include "engine/platform/http/CurlHttpBackend.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
+#include "engine/scheduler/MainThreadQueue.h"
 #include "engine/services/AudioEngine.h"
+#include "engine/services/AudioSilentBackend.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/MessageBox.h"
@@ -98,10 +99,9 @@ bool Runtime::setUp() {
     director.setAnimationInterval(1.0 / 60);
     director.setRenderer(renderer_.get());
 
-    if (window_) engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
-    engine::CurlHttpBackend::Options http;
-    http.caFileForTests = options_.caFile;
-    engine::HttpClient::getInstance()->setBackend(std::make_unique<engine::CurlHttpBackend>(http));
+    // Sound comes after the first frame (see stepFrame); HTTP opens its module at the first
+    // transfer, on a worker thread.
+    engine::HttpClient::getInstance()->setBackend(makeLoadOnFirstUseHttpBackend(options_.caFile));
 
     auto bridge = std::make_unique<engine::DesktopJavaBridge>();
     bridge->setRecording(true);
@@ -128,6 +128,7 @@ void Runtime::setUnattended(bool unattended) {
 
 Runtime::~Runtime() {
     writeFrameLog();
+    if (audioLoader_.joinable()) audioLoader_.join();
     if (context_) context_->makeCurrent();
     engine::SettingsStore::instance().flush();
     engine::Director& director = engine::Director::instance();
@@ -208,6 +209,7 @@ void Runtime::stepFrame(float dt) {
     ++frames_;
     const bool drew = director.isAnimating() && director.getRunningScene() != nullptr;
     if (drew) context_->swapBuffers();
+    if (drew && window_ && !audioLoader_.joinable()) startAudioLoader();
     if (drew && options_.reportFirstFrame && !firstFrameReported_) {
         firstFrameReported_ = true;
         std::printf("first-frame\n");
@@ -215,13 +217,18 @@ void Runtime::stepFrame(float dt) {
     }
 }
 
-// The running scene's class, or for a plain scene holding the program's layer, that
-// layer's class (as expect-scene names it).
+// The running scene's class, or for a plain scene holding the program's layers, the class
+// of its first layer that is not a backdrop (as expect-scene names it).
 std::string Runtime::shownSceneName() {
     engine::Scene* shown = engine::Director::instance().getRunningScene();
     if (!shown) return "-";
     std::string name = shown->getClassName();
-    if (name == "Scene" && !shown->getChildren().empty()) name = shown->getChildren().front()->getClassName();
+    if (name != "Scene") return name;
+    // Past the backdrop layers the game puts under its scenes.
+    for (engine::Node* child : shown->getChildren()) {
+        const std::string layer = child->getClassName();
+        if (layer != "Layer" && layer != "Node" && !(layer.size() > 7 && layer.ends_with("BgLayer"))) return layer;
+    }
     return name;
 }
 
@@ -234,6 +241,30 @@ void Runtime::writeFrameLog() const {
     }
     for (const FrameRecord& frame : frameLog_) std::fprintf(file, "%.1f %s\n", frame.seconds * 1e6, frame.scene.c_str());
     if (std::fclose(file) != 0) engine::logError("runner: the frame log %s is incomplete", options_.frameLogFile.c_str());
+}
+
+// The mixer module and its decoders load beside the running program; the backend takes
+// over on the main thread between frames, with the music the program asked for meanwhile.
+void Runtime::startAudioLoader() {
+    audioLoader_ = std::thread([] {
+        // Shared so the queued function stays copyable; the backend itself moves on once.
+        auto loaded = std::make_shared<std::unique_ptr<engine::AudioBackend>>(loadAudioModule());
+        if (!*loaded) return;
+        engine::MainThreadQueue::instance().post([loaded] {
+            engine::AudioEngine& audio = engine::AudioEngine::instance();
+            std::string music;
+            bool loop = false, playing = false, paused = false;
+            if (auto* silent = dynamic_cast<engine::SilentAudioBackend*>(&audio.backend())) {
+                music = silent->musicPath();
+                loop = silent->isMusicLooping();
+                playing = silent->isMusicPlaying();
+                paused = silent->isMusicPaused();
+            }
+            audio.setBackend(std::move(*loaded));
+            if (!music.empty() && (playing || paused) && audio.backend().playMusic(music, loop) && paused)
+                audio.backend().pauseMusic();
+        });
+    });
 }
 
 bool Runtime::shouldQuit() const {

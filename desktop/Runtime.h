@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/AppEntry.h"
@@ -63,6 +64,7 @@ private:
     bool setUp();
     void writeFrameLog() const;
     static std::string shownSceneName();
+    void startAudioLoader();
 
     RunnerOptions options_;
     std::unique_ptr<engine::GLContext> context_;
@@ -84,6 +86,7 @@ private:
     };
     std::vector<FrameRecord> frameLog_;
     double inputWork_ = 0;
+    std::thread audioLoader_;  // opens the sound module after the first frame (windowed)
 };
 
 }  // namespace desktop

@@ -12,6 +12,7 @@
 #include "engine/input/Accelerometer.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/scheduler/MainThreadQueue.h"
@@ -21,6 +22,8 @@
 namespace engine {
 
 namespace {
+
+constexpr double kPreloadUploadSeconds = 0.0015;
 
 // Stops the actions, timers and listeners of a whole subtree at once (a transition's
 // incoming scene included), so that a dropped scene does nothing more before it exits.
@@ -277,6 +280,8 @@ void Director::step(float dt) {
     getScheduler().update(dt);
     impl_->applySwitch();
     if (renderer_ && animating_) {
+        // Pictures decoded ahead become textures a few at a time, never a frame's worth.
+        TextureCache::instance().uploadPreloaded(kPreloadUploadSeconds);
         Scene* running = impl_->running.get();
         Node* overlay = notificationNode_.get();
         if (drawHook_) {

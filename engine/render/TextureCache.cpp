@@ -27,7 +27,13 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     auto found = textures_.find(fullPath);
-    if (found != textures_.end()) return found->second.get();
+    if (found != textures_.end()) {
+        if (preloader_) claimPreloaded(fullPath);
+        return found->second.get();
+    }
+    if (preloader_) {
+        if (Texture2D* preloaded = takePreloaded(fullPath, path)) return preloaded;
+    }
     std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(fullPath);
     if (bytes.empty()) {
         logWarning("TextureCache: picture '%s' cannot be read", path.c_str());
@@ -94,6 +100,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    dropPreloadHolds();
     textures_.clear();
 }
 
