@@ -15,6 +15,11 @@ namespace engine {
 
 namespace {
 
+// GL takes an offset into the bound buffer in the place of a pointer.
+const void* bufferOffset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
+
 const char* kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec4 a_color;
@@ -531,11 +536,11 @@ void Renderer::flush(Pass& pass) {
         if (int64_t(draw.baseVertex) != boundBase) {
             const size_t base = size_t(draw.baseVertex) * sizeof(Vertex);
             glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(base + offsetof(Vertex, position)));
+                                  bufferOffset(base + offsetof(Vertex, position)));
             glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
+                                  bufferOffset(base + offsetof(Vertex, color)));
             glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(base + offsetof(Vertex, texCoord)));
+                                  bufferOffset(base + offsetof(Vertex, texCoord)));
             boundBase = draw.baseVertex;
         }
         const Program* wanted = usesRepeatProgram(state) ? &repeat_ : &plain_;
@@ -570,7 +575,7 @@ void Renderer::flush(Pass& pass) {
             boundScissor = state.scissor;
         }
         glDrawElements(GL_TRIANGLES, GLsizei(draw.indexCount), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(size_t(draw.firstIndex) * sizeof(uint16_t)));
+                       bufferOffset(size_t(draw.firstIndex) * sizeof(uint16_t)));
         ++lastDrawCalls_;
     }
 

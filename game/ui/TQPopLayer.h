@@ -31,7 +31,8 @@ protected:
 
 // Call-back on a target when the layer enters or leaves the stage.
 using SEL_CallFuncN = void (engine::Ref::*)(engine::Node*);
-#define popcallfuncN_selector(f) static_cast<::TQUI::SEL_CallFuncN>(&f)
+// `&(Class::method)` would not name a member function, so `f` stays bare.
+#define popcallfuncN_selector(f) static_cast<::TQUI::SEL_CallFuncN>(&f)  // NOLINT(bugprone-macro-parentheses)
 
 class TQPopLayer : public engine::LayerColor, public PopLayerCloseDelegate {
 public:

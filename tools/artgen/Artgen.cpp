@@ -250,7 +250,7 @@ Report run(const Options& options) {
     }
 
     std::string stampText;
-    for (const auto& [output, hash] : newStamp) stampText += hash + " " + output + "\n";
+    for (const auto& [output, hash] : newStamp) stampText.append(hash).append(" ").append(output).append("\n");
     std::string error;
     if (!writeFileAtomic(stampPath, stampText, error)) report.errors.push_back(error);
     std::sort(report.errors.begin(), report.errors.end());

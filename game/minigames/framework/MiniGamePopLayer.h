@@ -32,7 +32,8 @@ namespace MINIGAMEUI {
 
 // Call-back on a target when the layer enters or leaves the scene.
 using SEL_MiniGamePopCallFuncN = void (engine::Ref::*)(engine::Node*);
-#define minigamepopcallfuncN_selector(f) static_cast<::MINIGAMEUI::SEL_MiniGamePopCallFuncN>(&f)
+// `&(Class::method)` would not name a member function, so `f` stays bare.
+#define minigamepopcallfuncN_selector(f) static_cast<::MINIGAMEUI::SEL_MiniGamePopCallFuncN>(&f)  // NOLINT(bugprone-macro-parentheses)
 
 class MiniGamePopLayer : public engine::LayerColor, public MiniGamePopLayerCloseDelegate {
 public:
