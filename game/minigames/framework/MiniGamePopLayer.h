@@ -10,6 +10,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/ui/PopLayerModal.h"
 
 namespace engine {
@@ -109,8 +110,8 @@ protected:
     void registerModalListener();
 
     // References into the node tree, which owns them.
-    engine::Sprite* iconSprite = nullptr;
-    engine::Sprite* titleBackgroundSprite = nullptr;
+    engine::WeakNodePtr<engine::Sprite> iconSprite;
+    engine::WeakNodePtr<engine::Sprite> titleBackgroundSprite;
     // Held so that a picture living on another parent can still be taken away with us.
     engine::RefPtr<engine::Sprite> backgroundSprite;
     engine::Rect touchFrame;
