@@ -12,6 +12,7 @@
 #include "engine/input/Accelerometer.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/scheduler/MainThreadQueue.h"
@@ -94,6 +95,8 @@ struct Director::Impl {
         if (cleanup) scene->cleanup();
     }
 
+    bool sceneChanged = false;  // since the last release of unused textures
+
     void applySwitch() {
         if (purgePending) {
             purge();
@@ -116,6 +119,7 @@ struct Director::Impl {
         pausedAtDrop.clear();
 
         running = incoming;
+        if (incoming != old) sceneChanged = true;
         if (incoming && incoming != old) {
             if (auto* transition = dynamic_cast<TransitionScene*>(incoming.get()))
                 transition->setOutScene(old.get());
@@ -285,6 +289,11 @@ void Director::step(float dt) {
         }
     }
     AutoreleasePool::instance().drain();
+    // What the left scene alone used goes once the scene itself has gone.
+    if (impl_->sceneChanged) {
+        impl_->sceneChanged = false;
+        TextureCache::instance().removeUnusedTextures();
+    }
     ++totalFrames_;
     impl_->inStep = false;
 }
