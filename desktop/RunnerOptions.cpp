@@ -57,8 +57,13 @@ std::string runnerUsage() {
            "  --entry NAME           the program to start (see --list-entries)\n"
            "  --app-version V        what the host reports as the app version (default 1.0.0)\n"
            "  --installed-app ID     a bundle id the host reports as installed (repeatable)\n"
+           "  --config-server URL    the https:// server of the remote configuration (its\n"
+           "                         \"configs\" and \"promotion\" folders), as the host reports it\n"
+           "  --ca-file PEM          also trust this CA (a test server's); verification stays on\n"
            "  --quit-after-frames N  exit after N frames\n"
            "  --report-first-frame   print \"first-frame\" when the first frame is drawn\n"
+           "  --frame-log FILE       write each frame's work (input, update, visit, draw\n"
+           "                         submission) in microseconds with its scene, at exit\n"
            "  --list-entries         print the programs the runner can start\n";
 }
 
@@ -95,12 +100,22 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions* option
             if (!value(&result.assetsDir)) return false;
         } else if (flag == "--data") {
             if (!value(&result.dataDir)) return false;
+        } else if (flag == "--frame-log") {
+            if (!value(&result.frameLogFile)) return false;
         } else if (flag == "--script") {
             if (!value(&result.scriptFile)) return false;
         } else if (flag == "--entry") {
             if (!value(&result.entry)) return false;
         } else if (flag == "--app-version") {
             if (!value(&result.host.appVersion)) return false;
+        } else if (flag == "--config-server") {
+            if (!value(&result.host.configServer)) return false;
+            if (result.host.configServer.rfind("https://", 0) != 0) {
+                *error = "--config-server wants an https:// address, got \"" + result.host.configServer + "\"";
+                return false;
+            }
+        } else if (flag == "--ca-file") {
+            if (!value(&result.caFile)) return false;
         } else if (flag == "--installed-app") {
             if (!value(&text)) return false;
             result.host.installedApps.insert(text);

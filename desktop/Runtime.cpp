@@ -1,27 +1,29 @@
 // Setting up, stepping and tearing down the runner's program.
 #include "desktop/Runtime.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include <SDL.h>
 
+#include "desktop/BackendModules.h"
 #include "desktop/NativeCalls.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/Accelerometer.h"
-#include "engine/platform/desktop/audio/SdlMixerAudioBackend.h"
 #include "engine/platform/desktop/window/SdlMessageBoxBackend.h"
 #include "engine/platform/desktop/window/SdlWindowContext.h"
 #include "engine/platform/headless/HeadlessGLContext.h"
-#include "engine/platform/http/CurlHttpBackend.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
+#include "engine/scheduler/MainThreadQueue.h"
 #include "engine/services/AudioEngine.h"
+#include "engine/services/AudioSilentBackend.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/MessageBox.h"
@@ -49,14 +51,15 @@ std::unique_ptr<Runtime> Runtime::create(const RunnerOptions& options) {
 
 bool Runtime::setUp() {
     engine::FileUtils& files = engine::FileUtils::instance();
-    if (!files.isDirectoryExist(options_.assetsDir))
-        engine::logWarning("runner: the package folder %s does not exist", options_.assetsDir.c_str());
+    // Both folders are stored absolute, so relative ones name folders under the caller's.
     files.setPackageRoot(options_.assetsDir);
-    if (!files.createDirectory(options_.dataDir)) {
+    if (!files.isDirectoryExist(files.getPackageRoot()))
+        engine::logWarning("runner: the package folder %s does not exist", options_.assetsDir.c_str());
+    files.setWritablePath(options_.dataDir);
+    if (!files.isDirectoryExist(files.getWritablePath())) {
         engine::logError("runner: cannot create the data folder %s", options_.dataDir.c_str());
         return false;
     }
-    files.setWritablePath(options_.dataDir);
     if (options_.host.albumPath.empty()) options_.host.albumPath = files.getWritablePath() + "album/";
     if (options_.clockStart) {
         const double start = double(*options_.clockStart);
@@ -96,8 +99,9 @@ bool Runtime::setUp() {
     director.setAnimationInterval(1.0 / 60);
     director.setRenderer(renderer_.get());
 
-    if (window_) engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
-    engine::HttpClient::getInstance()->setBackend(std::make_unique<engine::CurlHttpBackend>());
+    // Sound comes after the first frame (see stepFrame); HTTP opens its module at the first
+    // transfer, on a worker thread.
+    engine::HttpClient::getInstance()->setBackend(makeLoadOnFirstUseHttpBackend(options_.caFile));
 
     auto bridge = std::make_unique<engine::DesktopJavaBridge>();
     bridge->setRecording(true);
@@ -123,6 +127,8 @@ void Runtime::setUnattended(bool unattended) {
 }
 
 Runtime::~Runtime() {
+    writeFrameLog();
+    if (audioLoader_.joinable()) audioLoader_.join();
     if (context_) context_->makeCurrent();
     engine::SettingsStore::instance().flush();
     engine::Director& director = engine::Director::instance();
@@ -170,26 +176,95 @@ void Runtime::stepFrame(float dt) {
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         }
     }
-    context_->makeCurrent();
     seconds_ += dt;
     host_->advance(dt);
+    if (background_) {
+        // Away, the device's frame loop stands still: only wall time passes. What the host
+        // posts meanwhile (a watched video's completion) waits in the queue for the return.
+        ++frames_;
+        return;
+    }
+    context_->makeCurrent();
     engine::Acceleration reading = tilt_;
     reading.timestamp = seconds_;
     engine::Accelerometer::instance().deliver(reading);
 
     engine::Director& director = engine::Director::instance();
+    const auto workStart = std::chrono::steady_clock::now();
     director.step(dt);
+    if (!options_.frameLogFile.empty()) {
+        const double work =
+            inputWork_ + std::chrono::duration<double>(std::chrono::steady_clock::now() - workStart).count();
+        frameLog_.push_back({work, shownSceneName()});
+    }
+    inputWork_ = 0;
     // Unattended runs go by frames, not by the machine's speed: a picture saved in this
     // frame is written before the next, whose queue then reports it.
     if (unattended_) engine::RenderTexture::waitForPendingSaves();
+    // Likewise an HTTP answer arrives in the frame after its request (a hung transfer ends at
+    // its own timeout; the wait gives up sooner and the answer comes when it comes).
+    if (unattended_ && !engine::HttpClient::getInstance()->waitUntilIdle(kHttpWaitPerFrame))
+        engine::logWarning("runner: HTTP requests still running after %lld ms; frames go on",
+                           static_cast<long long>(kHttpWaitPerFrame.count()));
     ++frames_;
     const bool drew = director.isAnimating() && director.getRunningScene() != nullptr;
     if (drew) context_->swapBuffers();
+    if (drew && window_ && !audioLoader_.joinable()) startAudioLoader();
     if (drew && options_.reportFirstFrame && !firstFrameReported_) {
         firstFrameReported_ = true;
         std::printf("first-frame\n");
         std::fflush(stdout);
     }
+}
+
+// The running scene's class, or for a plain scene holding the program's layers, the class
+// of its first layer that is not a backdrop (as expect-scene names it).
+std::string Runtime::shownSceneName() {
+    engine::Scene* shown = engine::Director::instance().getRunningScene();
+    if (!shown) return "-";
+    std::string name = shown->getClassName();
+    if (name != "Scene") return name;
+    // Past the backdrop layers the game puts under its scenes.
+    for (engine::Node* child : shown->getChildren()) {
+        const std::string layer = child->getClassName();
+        if (layer != "Layer" && layer != "Node" && !(layer.size() > 7 && layer.ends_with("BgLayer"))) return layer;
+    }
+    return name;
+}
+
+void Runtime::writeFrameLog() const {
+    if (options_.frameLogFile.empty()) return;
+    FILE* file = std::fopen(options_.frameLogFile.c_str(), "w");
+    if (!file) {
+        engine::logError("runner: cannot write the frame log %s", options_.frameLogFile.c_str());
+        return;
+    }
+    for (const FrameRecord& frame : frameLog_) std::fprintf(file, "%.1f %s\n", frame.seconds * 1e6, frame.scene.c_str());
+    if (std::fclose(file) != 0) engine::logError("runner: the frame log %s is incomplete", options_.frameLogFile.c_str());
+}
+
+// The mixer module and its decoders load beside the running program; the backend takes
+// over on the main thread between frames, with the music the program asked for meanwhile.
+void Runtime::startAudioLoader() {
+    audioLoader_ = std::thread([] {
+        // Shared so the queued function stays copyable; the backend itself moves on once.
+        auto loaded = std::make_shared<std::unique_ptr<engine::AudioBackend>>(loadAudioModule());
+        if (!*loaded) return;
+        engine::MainThreadQueue::instance().post([loaded] {
+            engine::AudioEngine& audio = engine::AudioEngine::instance();
+            std::string music;
+            bool loop = false, playing = false, paused = false;
+            if (auto* silent = dynamic_cast<engine::SilentAudioBackend*>(&audio.backend())) {
+                music = silent->musicPath();
+                loop = silent->isMusicLooping();
+                playing = silent->isMusicPlaying();
+                paused = silent->isMusicPaused();
+            }
+            audio.setBackend(std::move(*loaded));
+            if (!music.empty() && (playing || paused) && audio.backend().playMusic(music, loop) && paused)
+                audio.backend().pauseMusic();
+        });
+    });
 }
 
 bool Runtime::shouldQuit() const {

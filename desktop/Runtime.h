@@ -3,8 +3,11 @@
 // stand-in and the started entry; and one frame of it at a time.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "desktop/AppEntry.h"
 #include "desktop/RunnerOptions.h"
@@ -21,6 +24,9 @@ namespace desktop {
 
 class Runtime : public ScriptTarget {
 public:
+    // Unattended, each frame waits this long at most for the HTTP requests in flight.
+    static constexpr std::chrono::milliseconds kHttpWaitPerFrame{5000};
+
     // Null (logged) when no GL context or renderer can be made. Falls back to headless
     // when no display is reachable.
     static std::unique_ptr<Runtime> create(const RunnerOptions& options);
@@ -43,7 +49,10 @@ public:
     void enterForeground() override;
     void setTilt(const engine::Acceleration& reading) override;
     HostStandIn* host() override { return host_.get(); }
+    void addInputWork(double seconds) override { inputWork_ += seconds; }
 
+    // One frame of dt seconds; in the background only the wall clock and the host stand-in
+    // move (the frame loop stands still, as on the device).
     void stepFrame(float dt);
     // The director ended the run, or --quit-after-frames frames were stepped.
     bool shouldQuit() const;
@@ -53,6 +62,9 @@ public:
 private:
     explicit Runtime(const RunnerOptions& options);
     bool setUp();
+    void writeFrameLog() const;
+    static std::string shownSceneName();
+    void startAudioLoader();
 
     RunnerOptions options_;
     std::unique_ptr<engine::GLContext> context_;
@@ -67,6 +79,14 @@ private:
     bool background_ = false;
     bool unattended_ = false;
     bool firstFrameReported_ = false;
+    // --frame-log: each stepped frame's work and the scene it showed.
+    struct FrameRecord {
+        double seconds;
+        std::string scene;
+    };
+    std::vector<FrameRecord> frameLog_;
+    double inputWork_ = 0;
+    std::thread audioLoader_;  // opens the sound module after the first frame (windowed)
 };
 
 }  // namespace desktop

@@ -1,6 +1,7 @@
 // Command semantics of runner scripts.
 #include "desktop/script/ScriptDriver.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -102,19 +103,32 @@ void ScriptDriver::steps(int frames) {
     for (int i = 0; i < frames && !engine::Director::instance().isEnded(); ++i) target_.stepFrame();
 }
 
+template <class Dispatch>
+void ScriptDriver::timedInput(Dispatch dispatch) {
+    const auto start = std::chrono::steady_clock::now();
+    dispatch();
+    target_.addInputWork(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
 void ScriptDriver::touchDown(const engine::Vec2& design) {
-    engine::EventDispatcher::instance().dispatchTouchesBegan(
-        {{kTouchId, engine::Director::instance().convertToUI(design)}});
+    timedInput([&design] {
+        engine::EventDispatcher::instance().dispatchTouchesBegan(
+            {{kTouchId, engine::Director::instance().convertToUI(design)}});
+    });
 }
 
 void ScriptDriver::touchMove(const engine::Vec2& design) {
-    engine::EventDispatcher::instance().dispatchTouchesMoved(
-        {{kTouchId, engine::Director::instance().convertToUI(design)}});
+    timedInput([&design] {
+        engine::EventDispatcher::instance().dispatchTouchesMoved(
+            {{kTouchId, engine::Director::instance().convertToUI(design)}});
+    });
 }
 
 void ScriptDriver::touchUp(const engine::Vec2& design) {
-    engine::EventDispatcher::instance().dispatchTouchesEnded(
-        {{kTouchId, engine::Director::instance().convertToUI(design)}});
+    timedInput([&design] {
+        engine::EventDispatcher::instance().dispatchTouchesEnded(
+            {{kTouchId, engine::Director::instance().convertToUI(design)}});
+    });
 }
 
 std::string ScriptDriver::drag(engine::Vec2 from, engine::Vec2 to, float seconds) {
@@ -164,8 +178,10 @@ std::string ScriptDriver::execute(const ScriptCommand& command) {
             return drag(centreOf(*from[0]), centreOf(*to[0]), n[0]);
         }
         case CommandKind::KeyBack:
-            engine::EventDispatcher::instance().dispatchKey(engine::KeyCode::Back, true);
-            engine::EventDispatcher::instance().dispatchKey(engine::KeyCode::Back, false);
+            timedInput([] {
+                engine::EventDispatcher::instance().dispatchKey(engine::KeyCode::Back, true);
+                engine::EventDispatcher::instance().dispatchKey(engine::KeyCode::Back, false);
+            });
             target_.stepFrame();
             return {};
         case CommandKind::Tilt:

@@ -25,6 +25,8 @@ public:
     virtual void setTilt(const engine::Acceleration& reading) = 0;
     // Null when the runner has no host stand-in (expect-host-call then fails).
     virtual HostStandIn* host() = 0;
+    // Time spent in touch and key handlers, counted into the next frame's work.
+    virtual void addInputWork(double /*seconds*/) {}
 };
 
 struct ScriptOutcome {
@@ -54,6 +56,9 @@ private:
     void touchDown(const engine::Vec2& design);
     void touchMove(const engine::Vec2& design);
     void touchUp(const engine::Vec2& design);
+    // Runs a dispatch and hands its duration to the target as input work.
+    template <class Dispatch>
+    void timedInput(Dispatch dispatch);
     std::string drag(engine::Vec2 from, engine::Vec2 to, float seconds);
 
     ScriptTarget& target_;

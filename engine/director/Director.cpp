@@ -17,10 +17,13 @@
 #include "engine/scene/TransitionScene.h"
 #include "engine/scheduler/MainThreadQueue.h"
 #include "engine/scheduler/Scheduler.h"
+#include "engine/services/SettingsStore.h"
 
 namespace engine {
 
 namespace {
+
+constexpr double kPreloadUploadSeconds = 0.0015;
 
 // Stops the actions, timers and listeners of a whole subtree at once (a transition's
 // incoming scene included), so that a dropped scene does nothing more before it exits.
@@ -130,6 +133,8 @@ struct Director::Impl {
             if (!incoming->isRunning()) incoming->onEnter();
             incoming->onEnterTransitionDidFinish();
         }
+        // Whatever the left scene stored and did not flush goes to disk now, off the frame.
+        SettingsStore::instance().flushInBackground();
     }
 
     // Exits and cleans up every scene the director holds.
@@ -252,6 +257,9 @@ void Director::finishTransition(TransitionScene* transition) {
 
 void Director::end() {
     ended_ = true;
+    // The run is over: what was stored is written before the host may tear the process down.
+    SettingsStore::instance().flushInBackground();
+    SettingsStore::instance().waitForBackgroundFlush();
     impl_->purgePending = true;
     if (impl_->running && impl_->running->isRunning()) pauseTree(impl_->running.get());
     // Outside a frame nothing is iterating the tree, so the scenes can go at once.
@@ -275,6 +283,8 @@ void Director::step(float dt) {
     getScheduler().update(dt);
     impl_->applySwitch();
     if (renderer_ && animating_) {
+        // Pictures decoded ahead become textures a few at a time, never a frame's worth.
+        TextureCache::instance().uploadPreloaded(kPreloadUploadSeconds);
         Scene* running = impl_->running.get();
         Node* overlay = notificationNode_.get();
         if (drawHook_) {

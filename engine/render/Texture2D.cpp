@@ -83,15 +83,35 @@ bool Texture2D::initWithPixels(const uint8_t* rgba, int width, int height) {
     height_ = height;
     size_t count = size_t(width) * size_t(height) * 4;
     pending_.assign(rgba, rgba + count);
-    for (size_t i = 0; i < count; i += 4) {
-        unsigned a = pending_[i + 3];
-        if (a == 255) continue;
-        pending_[i] = uint8_t((pending_[i] * a + 127) / 255);
-        pending_[i + 1] = uint8_t((pending_[i + 1] * a + 127) / 255);
-        pending_[i + 2] = uint8_t((pending_[i + 2] * a + 127) / 255);
-    }
+    premultiplyAlpha(pending_);
     pendingUpload_ = true;
     return true;
+}
+
+void Texture2D::premultiplyAlpha(std::vector<uint8_t>& rgba) {
+    const size_t count = rgba.size() - rgba.size() % 4;
+    for (size_t i = 0; i < count; i += 4) {
+        unsigned a = rgba[i + 3];
+        if (a == 255) continue;
+        rgba[i] = uint8_t((rgba[i] * a + 127) / 255);
+        rgba[i + 1] = uint8_t((rgba[i + 1] * a + 127) / 255);
+        rgba[i + 2] = uint8_t((rgba[i + 2] * a + 127) / 255);
+    }
+}
+
+Texture2D* Texture2D::createWithPremultiplied(std::vector<uint8_t> rgba, int width, int height) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+        logWarning("Texture2D: %zu bytes are no %d x %d picture", rgba.size(), width, height);
+        return nullptr;
+    }
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture) return nullptr;
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->pending_ = std::move(rgba);
+    texture->pendingUpload_ = true;
+    texture->autorelease();
+    return texture;
 }
 
 bool Texture2D::updateWithImage(const Image& image) {

@@ -29,8 +29,14 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     auto found = textures_.find(fullPath);
-    if (found != textures_.end()) return found->second.get();
+    if (found != textures_.end()) {
+        if (preloader_) claimPreloaded(fullPath);
+        return found->second.get();
+    }
     if (Texture2D* region = addImageFromAtlas(fullPath, path)) return region;
+    if (preloader_) {
+        if (Texture2D* preloaded = takePreloaded(fullPath, path)) return preloaded;
+    }
     std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(fullPath);
     if (bytes.empty()) {
         logWarning("TextureCache: picture '%s' cannot be read", path.c_str());
@@ -104,6 +110,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    dropPreloadHolds();
     textures_.clear();
     pages_.clear();
     reloadAtlasIndex();
@@ -147,9 +154,26 @@ Texture2D* TextureCache::atlasPage(const std::string& page) {
     auto found = pages_.find(page);
     if (found != pages_.end()) return found->second.get();
     const std::string fullPath = atlasRoot_ + page;
+    // A page loaded ahead waits among the textures (or is still being decoded).
+    Texture2D* texture = nullptr;
+    if (auto loaded = textures_.find(fullPath); loaded != textures_.end()) {
+        texture = loaded->second.get();
+        pages_[page] = texture;
+        textures_.erase(loaded);
+    } else if (preloader_) {
+        texture = takePreloaded(fullPath, page);
+        if (texture) {
+            pages_[page] = texture;
+            textures_.erase(fullPath);
+        }
+    }
+    if (texture) {
+        if (preloader_) claimPreloaded(fullPath);
+        return texture;
+    }
     std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(fullPath);
     Image image = bytes.empty() ? Image() : Image::decode(bytes, fullPath);
-    Texture2D* texture = image.empty() ? nullptr : Texture2D::createWithImage(image);
+    texture = image.empty() ? nullptr : Texture2D::createWithImage(image);
     if (!texture) {
         logWarning("TextureCache: atlas page '%s' cannot be loaded; its pictures load alone", page.c_str());
         // Its pictures fall back to their own files from now on.
@@ -163,6 +187,13 @@ Texture2D* TextureCache::atlasPage(const std::string& page) {
     }
     pages_[page] = texture;
     return texture;
+}
+
+std::string TextureCache::atlasPageFullPath(const std::string& fullPath) {
+    loadAtlasIndex();
+    if (atlas_.empty() || fullPath.compare(0, atlasRoot_.size(), atlasRoot_) != 0) return {};
+    auto spot = atlas_.find(fullPath.substr(atlasRoot_.size()));
+    return spot == atlas_.end() ? std::string() : atlasRoot_ + spot->second.page;
 }
 
 Texture2D* TextureCache::addImageFromAtlas(const std::string& fullPath, const std::string& name) {

@@ -2,10 +2,10 @@
 #include "engine/scene/LabelAtlas.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TextLayout.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/ContentScale.h"
+#include "engine/scene/detail/ContentScale.h"
 
 namespace engine {
 

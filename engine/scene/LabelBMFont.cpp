@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/ContentScale.h"
+#include "engine/render/detail/TextLayout.h"
+#include "engine/scene/detail/ContentScale.h"
 
 namespace engine {
 

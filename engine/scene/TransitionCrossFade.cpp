@@ -11,15 +11,15 @@ uint8_t TransitionCrossFade::getOutSceneOpacity() const {
 
 void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!isVisible()) return;
-    RenderTarget* incoming = drawOffscreen(renderer, inScene_.get(), parentToWorld, 0);
-    RenderTarget* outgoing = outScene_ ? drawOffscreen(renderer, outScene_.get(), parentToWorld, 1) : nullptr;
-    if (!incoming || (outScene_ && !outgoing)) {
-        inScene_->visit(renderer, parentToWorld);
-        if (outScene_ && getProgress() < 0.5f) outScene_->visit(renderer, parentToWorld);
+    inScene_->visit(renderer, parentToWorld);
+    if (!outScene_) return;
+    if (RenderTarget* outgoing = outgoingPicture(renderer, parentToWorld)) {
+        drawPicture(renderer, outgoing, getOutSceneOpacity(), coverZOver(inScene_.get()));
         return;
     }
-    drawPicture(renderer, incoming, 255);
-    drawPicture(renderer, outgoing, getOutSceneOpacity());
+    // The first frame (the picture is not drawn yet) shows the outgoing scene whole, as the
+    // picture would at full opacity; without offscreen pictures it shows until halfway.
+    if (getProgress() < 0.5f) outScene_->visit(renderer, parentToWorld);
 }
 
 }  // namespace engine

@@ -15,9 +15,9 @@ public:
 
     uint8_t getOutSceneOpacity() const;
 
-    // Each scene is drawn into its own offscreen picture and the two are composited, so the
-    // outgoing scene fades as one picture rather than node by node. Without offscreen
-    // pictures the outgoing scene shows over the incoming one until halfway.
+    // The incoming scene is drawn as it runs and the outgoing one, drawn once into a picture,
+    // over it, so the outgoing scene fades as one picture rather than node by node. Without
+    // offscreen pictures the outgoing scene shows over the incoming one until halfway.
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 };
 

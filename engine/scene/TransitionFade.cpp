@@ -26,16 +26,23 @@ void TransitionFade::onProgress(float) { cover_->setOpacity(getCoverOpacity()); 
 
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!isVisible()) return;
-    Scene* shown = isShowingInScene() ? inScene_.get() : outScene_.get();
-    if (shown) {
-        // Offscreen first, so that nothing in the scene can rise above the cover by its
-        // global z order.
-        if (RenderTarget* picture = drawOffscreen(renderer, shown, parentToWorld, 0))
-            drawPicture(renderer, picture, 255);
+    float coverZ = getGlobalZOrder();
+    if (isShowingInScene()) {
+        // The incoming scene runs, so it is drawn as it is; the cover lies over its highest
+        // global z, so nothing in it rises above the cover.
+        releasePictures();
+        inScene_->visit(renderer, parentToWorld);
+        coverZ = coverZOver(inScene_.get());
+    } else if (outScene_) {
+        // The outgoing scene no longer changes: one picture of it, so nothing in it can rise
+        // above the cover by its global z. Its first frame shows it directly (the cover is
+        // still clear then).
+        if (RenderTarget* picture = outgoingPicture(renderer, parentToWorld))
+            drawPicture(renderer, picture, 255, coverZ);
         else
-            shown->visit(renderer, parentToWorld);
+            outScene_->visit(renderer, parentToWorld);
     }
-    cover_->setGlobalZOrder(getGlobalZOrder());
+    cover_->setGlobalZOrder(coverZ);
     cover_->visit(renderer, parentToWorld);
 }
 

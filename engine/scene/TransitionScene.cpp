@@ -19,6 +19,11 @@ bool TransitionScene::init(float duration, Scene* incoming) {
     if (!Scene::init()) return false;
     duration_ = std::max(0.0f, duration);
     inScene_ = incoming;
+    // Made here, in the frame that asks for the transition, so its first frame does not
+    // pay for a new framebuffer.
+    Director& director = Director::instance();
+    if (Renderer* renderer = director.getRenderer(); renderer && renderer->isReady() && director.getRunningScene())
+        makePicture(int(std::lround(director.getFrameSize().width)), int(std::lround(director.getFrameSize().height)));
     return true;
 }
 
@@ -69,37 +74,47 @@ void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToW
     inScene_->visit(renderer, parentToWorld);
 }
 
-RenderTarget* TransitionScene::drawOffscreen(Renderer& renderer, Scene* scene,
-                                             const AffineTransform& parentToWorld, int slot) {
-    if (!scene || slot < 0 || slot > 1) {
-        assert(slot >= 0 && slot <= 1 && "TransitionScene: offscreen slot out of range");
-        return nullptr;
-    }
+void TransitionScene::makePicture(int width, int height) {
+    picture_ = nullptr;
+    pictureDrawn_ = false;
+    if (width <= 0 || height <= 0) return;
+    picture_ = RenderTarget::create(width, height);
+    // Clearing makes the framebuffer now, so the first frame only draws.
+    if (picture_ && !picture_->clear(Color4F(0, 0, 0, 0))) picture_ = nullptr;
+}
+
+RenderTarget* TransitionScene::outgoingPicture(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!outScene_) return nullptr;
+    const uint64_t frame = Director::instance().getTotalFrames();
+    if (pictureDrawn_) return frame > pictureFrame_ && picture_ ? picture_.get() : nullptr;
+    pictureDrawn_ = true;
+    pictureFrame_ = frame;
     const Size viewport = renderer.getViewportSize();
     const int width = int(std::lround(viewport.width));
     const int height = int(std::lround(viewport.height));
     if (!renderer.isReady() || width <= 0 || height <= 0) return nullptr;
-    RefPtr<RenderTarget>& picture = pictures_[slot];
-    if (!picture || picture->getPixelsWide() != width || picture->getPixelsHigh() != height) {
-        picture = RenderTarget::create(width, height);
+    if (!picture_ || picture_->getPixelsWide() != width || picture_->getPixelsHigh() != height) {
+        makePicture(width, height);
+        pictureDrawn_ = true;
+    } else if (!picture_->clear(Color4F(0, 0, 0, 0))) {
+        picture_ = nullptr;
     }
-    if (!picture || !picture->clear(Color4F(0, 0, 0, 0))) {
+    if (!picture_) {
         if (!warnedOffscreen_) {
             logWarning("TransitionScene: no offscreen picture of %d x %d; scenes are drawn without blending",
                        width, height);
             warnedOffscreen_ = true;
         }
-        picture = nullptr;
         return nullptr;
     }
     // The same mapping as the enclosing pass, so the picture lines up pixel for pixel.
-    renderer.beginRenderTarget(picture.get(), renderer.getDesignToPixels());
-    scene->visit(renderer, parentToWorld);
+    renderer.beginRenderTarget(picture_.get(), renderer.getDesignToPixels());
+    outScene_->visit(renderer, parentToWorld);
     renderer.endRenderTarget();
-    return picture.get();
+    return nullptr;
 }
 
-void TransitionScene::drawPicture(Renderer& renderer, RenderTarget* picture, uint8_t opacity) {
+void TransitionScene::drawPicture(Renderer& renderer, RenderTarget* picture, uint8_t opacity, float globalZ) {
     if (!picture || opacity == 0) return;
     const AffineTransform pixelsToDesign = renderer.getDesignToPixels().inverted();
     const float w = float(picture->getPixelsWide());
@@ -111,12 +126,27 @@ void TransitionScene::drawPicture(Renderer& renderer, RenderTarget* picture, uin
     quad.br = {{w, 0}, color, {1, 0}};
     quad.tl = {{0, h}, color, {0, 1}};
     quad.tr = {{w, h}, color, {1, 1}};
-    renderer.drawQuad(picture->getTexture(), quad, pixelsToDesign, getGlobalZOrder());
+    renderer.drawQuad(picture->getTexture(), quad, pixelsToDesign, globalZ);
 }
 
 void TransitionScene::releasePictures() {
-    pictures_[0] = nullptr;
-    pictures_[1] = nullptr;
+    picture_ = nullptr;
+}
+
+namespace {
+
+void raiseToTopZ(Node* node, float* top) {
+    if (!node->isVisible()) return;
+    *top = std::max(*top, node->getGlobalZOrder());
+    for (Node* child : node->getChildren()) raiseToTopZ(child, top);
+}
+
+}  // namespace
+
+float TransitionScene::coverZOver(Node* node) const {
+    float top = getGlobalZOrder();
+    if (node) raiseToTopZ(node, &top);
+    return top;
 }
 
 }  // namespace engine

@@ -38,17 +38,20 @@ protected:
     // Called after each step of time with the new progress.
     virtual void onProgress(float) {}
 
-    // Draws `scene` whole into offscreen picture `slot` (0 or 1), sized and placed like the
-    // frame or pass being drawn, so that its own global z order stays inside the picture.
-    // Returns the picture, or null when offscreen drawing is unavailable (logged once per
-    // transition); the caller then draws the scene directly.
-    RenderTarget* drawOffscreen(Renderer& renderer, Scene* scene, const AffineTransform& parentToWorld,
-                                int slot);
-    // Draws a picture made by drawOffscreen over the whole frame or pass at `opacity`, at this
-    // scene's global z.
-    void drawPicture(Renderer& renderer, RenderTarget* picture, uint8_t opacity);
-    // Frees the offscreen pictures (GL objects: needs the context current).
+    // The outgoing scene as one picture, sized and placed like the frame or pass being
+    // drawn, so that its own global z order stays inside it. The scene no longer changes, so
+    // it is drawn once, in the transition's first frame, and the picture is shown from the
+    // next frame on: sampling it in the frame that drew it would make the driver finish that
+    // drawing first. Null until then, and when offscreen drawing is unavailable (logged once);
+    // the caller then draws the scene directly.
+    RenderTarget* outgoingPicture(Renderer& renderer, const AffineTransform& parentToWorld);
+    // Draws a picture over the whole frame or pass at `opacity`, at `globalZ`.
+    void drawPicture(Renderer& renderer, RenderTarget* picture, uint8_t opacity, float globalZ);
+    // Frees the outgoing picture (GL objects: needs the context current).
     void releasePictures();
+    // The highest global z in `node`'s visible subtree, at least this scene's own: a cover
+    // drawn at it, after the subtree, lies over all of it.
+    float coverZOver(Node* node) const;
 
     RefPtr<Scene> inScene_;
     RefPtr<Scene> outScene_;
@@ -57,7 +60,12 @@ protected:
     bool finished_ = false;
 
 private:
-    RefPtr<RenderTarget> pictures_[2];
+    // The picture's framebuffer is made with the transition, before its first frame.
+    void makePicture(int width, int height);
+
+    RefPtr<RenderTarget> picture_;
+    uint64_t pictureFrame_ = 0;  // the director's frame that drew the picture
+    bool pictureDrawn_ = false;
     bool warnedOffscreen_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/detail/AtomicFile.h"
+#include "engine/services/detail/BackgroundFileWriter.h"
 
 #include <cerrno>
 #include <charconv>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,9 +50,11 @@ bool textToDouble(const std::string& text, double* out) {
     return false;
 }
 
-enum class ReadResult { Ok, Missing, Unreadable };
+enum class ReadResult { Ok, Missing, Unreadable, TooLarge };
 
-ReadResult readFile(const std::string& path, std::string* content, std::string* reason) {
+// Reads at most `cap` bytes; a file that holds more (or a device that never ends) is too
+// large, found before its content is held in memory.
+ReadResult readFile(const std::string& path, size_t cap, std::string* content, std::string* reason) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         // A missing parent directory (or a file where one should be) means no settings yet.
@@ -58,9 +62,25 @@ ReadResult readFile(const std::string& path, std::string* content, std::string* 
         *reason = std::strerror(errno);
         return ReadResult::Unreadable;
     }
+    struct stat info;
+    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0 &&
+        static_cast<unsigned long long>(info.st_size) > cap) {
+        std::fclose(file);
+        *reason = std::to_string(static_cast<long long>(info.st_size)) + " bytes";
+        return ReadResult::TooLarge;
+    }
+    if (info.st_size > 0) content->reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content->append(buffer, count);
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (count > cap - content->size()) {
+            std::fclose(file);
+            content->clear();
+            *reason = "more than " + std::to_string(cap) + " bytes";
+            return ReadResult::TooLarge;
+        }
+        content->append(buffer, count);
+    }
     bool failed = std::ferror(file) != 0;
     int savedErrno = errno;
     std::fclose(file);
@@ -83,6 +103,7 @@ SettingsStore::SettingsStore() : pathFromWritableDirectory_(true) {}
 SettingsStore::SettingsStore(std::string filePath) : filePath_(std::move(filePath)) {}
 
 void SettingsStore::setFilePath(const std::string& filePath) {
+    waitForBackgroundFlush();
     filePath_ = filePath;
     pathFromWritableDirectory_ = filePath.empty();
     loaded_ = false;
@@ -97,6 +118,7 @@ std::string SettingsStore::getFilePath() const {
 }
 
 void SettingsStore::reload() {
+    waitForBackgroundFlush();
     loaded_ = false;
     dirty_ = false;
     values_.clear();
@@ -110,6 +132,8 @@ void SettingsStore::ensureLoaded() const {
 }
 
 void SettingsStore::load() const {
+    // Contents this process queued for the file are on it before it is read.
+    detail::BackgroundFileWriter::waitForShared();
     values_.clear();
     dirty_ = false;
     std::string path = getFilePath();
@@ -118,14 +142,22 @@ void SettingsStore::load() const {
         return;
     }
     removeStaleTempFiles();
-    std::string content;
     std::string reason;
-    switch (readFile(path, &content, &reason)) {
-        case ReadResult::Missing: return;
-        case ReadResult::Unreadable: moveAside("unreadable: " + reason); return;
-        case ReadResult::Ok: break;
+    // Out of memory while loading is treated as a file too large to load: the game starts
+    // with defaults instead of failing at every start.
+    try {
+        std::string content;
+        switch (readFile(path, kMaxFileBytes, &content, &reason)) {
+            case ReadResult::Missing: return;
+            case ReadResult::Unreadable: moveAside("unreadable: " + reason); return;
+            case ReadResult::TooLarge: moveAside("too large: " + reason); return;
+            case ReadResult::Ok: break;
+        }
+        if (!detail::decodeSettings(content, &values_, &reason)) moveAside("corrupted: " + reason);
+    } catch (const std::bad_alloc&) {
+        values_.clear();
+        moveAside("too large: out of memory while loading");
     }
-    if (!detail::decodeSettings(content, &values_, &reason)) moveAside("corrupted: " + reason);
 }
 
 void SettingsStore::moveAside(const std::string& reason) const {
@@ -168,19 +200,29 @@ void SettingsStore::removeStaleTempFiles() const {
     ::closedir(dir);
 }
 
+namespace {
+
+// The file's folder may not exist yet (a fresh writable directory).
+void createParentDirectory(const std::string& path) {
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (parent.empty()) return;
+    std::error_code error;
+    std::filesystem::create_directories(parent, error);
+}
+
+}  // namespace
+
 bool SettingsStore::flush() {
     ensureLoaded();
+    // A background write still under way lands first, so this write is the last word.
+    waitForBackgroundFlush();
     if (!dirty_) return true;
     std::string path = getFilePath();
     if (path.empty()) {
         logError("SettingsStore: no file path; flush skipped");
         return false;
     }
-    std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(parent, error);
-    }
+    createParentDirectory(path);
     std::string content = detail::encodeSettings(values_);
     if (!detail::writeFileAtomically(path, content.data(), content.size())) {
         logError("SettingsStore: flush to '%s' failed; values kept in memory", path.c_str());
@@ -188,6 +230,33 @@ bool SettingsStore::flush() {
     }
     dirty_ = false;
     return true;
+}
+
+void SettingsStore::flushInBackground() {
+    // Values never read cannot have changed; this must not load the file either.
+    if (!loaded_) return;
+    collectBackgroundFailure();
+    if (!dirty_) return;
+    std::string path = getFilePath();
+    if (path.empty()) {
+        logError("SettingsStore: no file path; flush skipped");
+        return;
+    }
+    createParentDirectory(path);
+    detail::BackgroundFileWriter::shared().submit(path, detail::encodeSettings(values_));
+    dirty_ = false;
+}
+
+void SettingsStore::waitForBackgroundFlush() {
+    detail::BackgroundFileWriter::waitForShared();
+    collectBackgroundFailure();
+}
+
+void SettingsStore::collectBackgroundFailure() {
+    if (!detail::BackgroundFileWriter::wasStarted()) return;
+    if (!detail::BackgroundFileWriter::shared().takeFailure(getFilePath())) return;
+    logError("SettingsStore: background flush to '%s' failed; values kept in memory", getFilePath().c_str());
+    dirty_ = true;
 }
 
 const SettingsStore::Value* SettingsStore::find(const std::string& key) const {

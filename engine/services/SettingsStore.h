@@ -4,18 +4,20 @@
 
 #include "engine/services/detail/SettingsFile.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
 
-// Used on the main thread only: nothing here is synchronised.
+// Used on the main thread only: nothing here is synchronised, except the background
+// writer, which only ever sees finished file contents.
 //
-// Values live in memory and reach the file only on flush(), which replaces the file
+// Values live in memory and reach the file only on a flush, which replaces the file
 // atomically, so a crash leaves either the previous or the new content. The file is read
-// at first use; one that cannot be read or parsed is renamed to "<name>.corrupt-<n>"
-// (kept for inspection), logged, and the store starts empty.
+// at first use; one that cannot be read or parsed, or is larger than kMaxFileBytes, is
+// renamed to "<name>.corrupt-<n>" (kept for inspection), logged, and the store starts empty.
 //
 // A typed read of a value stored under another type converts where the meaning is plain
 // (int 3 read as double is 3.0, bool true read as int is 1, text "12" read as int is 12,
@@ -23,6 +25,8 @@ namespace engine {
 class SettingsStore {
 public:
     static constexpr const char* kFileName = "settings.txt";
+    // A file larger than this is not a file this store wrote: moved aside unread.
+    static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 
     // The store of the game, on FileUtils::instance().getWritablePath() + kFileName,
     // resolved at first use.
@@ -58,10 +62,18 @@ public:
     // unchanged. Empty optional when the key is missing.
     std::optional<std::string> valueAsText(const std::string& key) const;
 
-    // Writes the values to the file when they changed since the last load or flush.
-    // False (logged) when the write failed; the values stay in memory and the next flush
-    // tries again.
+    // Writes the values to the file when they changed since the last load or flush, after
+    // any background write still under way. False (logged) when the write failed; the
+    // values stay in memory and the next flush tries again.
     bool flush();
+    // Hands the values, when they changed, to a writer thread and returns at once; the
+    // frame never waits for the disk. Requests made while the writer is busy are coalesced
+    // into one write of the newest values. A failed write is logged and the values stay due,
+    // so the next flush of either kind tries again.
+    void flushInBackground();
+    // Returns once no background write is queued or under way. Reading a file (the first
+    // use, reload) waits the same way, so any store of the process reads what was queued.
+    void waitForBackgroundFlush();
 
     // Switches to another file, dropping unflushed values; it is read at next use.
     void setFilePath(const std::string& filePath);
@@ -84,6 +96,9 @@ private:
     mutable bool loaded_ = false;
     mutable bool dirty_ = false;
     mutable detail::SettingsMap values_;
+
+    // Takes back a failed background write's values as due again.
+    void collectBackgroundFailure();
 };
 
 }  // namespace engine

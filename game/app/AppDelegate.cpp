@@ -11,6 +11,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/NotificationCenter.h"
+#include "engine/services/SettingsStore.h"
 #include "game/app/AppConfig.h"
 #include "game/app/CustomCBData.h"
 #include "game/app/GameSettingsKeys.h"
@@ -47,7 +48,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     QXAD::loadAD();
     QXAD::cacheInterstritial();
     QXSpread::saveStartGameFlurryEvent();
-    AppConfig::getInstance()->doGetConfig(QXSpread::getAppVersion());
+    const std::string appVersion = QXSpread::getAppVersion();
+    AppConfig::getInstance()->useConfigServer(QXSpread::getConfigServer());
+    AppConfig::getInstance()->doGetConfig(appVersion);
     CustomCBData::setInstalledChecker(
         [](const CustomCBData& data) { return WeakListener::checkAppIsInstall(data); });
     weakListener = WeakListener::create();
@@ -59,6 +62,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         TQUtilities::sendLifeFullNotification(kFirstBonusReminderDelay);
     }
     if (readSetting(GameKeys::App_first_launch) == 0) writeSetting(GameKeys::App_first_launch, 1);
+    clampStoredBalances();
 
     engine::Director& director = engine::Director::instance();
     director.setDisplayStats(false);
@@ -96,6 +100,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::instance().stopAnimation();
+    // A paused app may be killed without another word: everything stored is on disk before
+    // this returns.
+    engine::SettingsStore::instance().flush();
     engine::logInfo("AppDelegate: entered the background");
     backgroundTime = nowWholeSeconds();
     isInBackground = true;

@@ -159,7 +159,7 @@ void UI_GoToMiniGameTipLayer::purchaseSucceededByVideoOrMiniGames(Ref*) {
         const int patient = GameSharedService::getGameInstance()->getPeopleIndex();
         SettingsStore& settings = SettingsStore::instance();
         settings.setBoolForKey(GameKeys::levelMiniKey(stage - 2, patient), true);
-        settings.flush();
+        settings.flushInBackground();
     }
 }
 

@@ -77,7 +77,7 @@ bool UI_LevelUpDialog::init() {
 
     coins = readSetting(GameKeys::My_Coins);
     gems = readSetting(GameKeys::My_Gems);
-    level = readSetting(GameKeys::My_Level);
+    level = readPlayerLevel();
     getUpLevelCoinsNum();
 
     UI_DialogFrameParams params;
@@ -218,7 +218,8 @@ void UI_LevelUpDialog::doneAlert(Ref*) {
     store.setIntegerForKey(GameKeys::My_Level.name, level + 1);
     store.setIntegerForKey(GameKeys::My_Coins.name, coins - coinCost);
     store.setIntegerForKey(GameKeys::My_Gems.name, gems - gemCost);
-    if (!store.flush()) logWarning("UI_LevelUpDialog: the new level could not be saved yet; the next save retries");
+    // One write holds level and balance; a failed write is logged and retried by the next.
+    store.flushInBackground();
     levelUpDone = true;
     showBanner();
 }

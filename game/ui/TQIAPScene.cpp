@@ -7,6 +7,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/services/AudioEngine.h"
+#include "game/app/LoadAhead.h"
 #include "game/app/QXSpread.h"
 #include "game/minigames/framework/MiniGameMainPage.h"
 #include "game/ui/TQUtilities.h"
@@ -47,6 +48,7 @@ bool TQIAPScene::init() {
 
 void TQIAPScene::onEnter() {
     engine::Node::onEnter();
+    LoadAhead::picturesFollowing(getClassName());
 }
 
 void TQIAPScene::showPrivacyPolicy() {

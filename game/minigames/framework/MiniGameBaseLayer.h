@@ -11,6 +11,8 @@ public:
 
     // The layer's own initialisation, then key events on.
     bool init() override;
+    // Starts decoding what the screens after this one usually show.
+    void onEnter() override;
     // Back key: showExitConfirmDlgJNI(); every other key is ignored.
     void onKeyPressed(engine::KeyCode code, engine::Event* event) override;
 };

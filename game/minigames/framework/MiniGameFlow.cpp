@@ -70,7 +70,7 @@ void showResult(const char* key, int score, int& highScore, int coins, bool stor
         highScore = score;
         engine::SettingsStore& store = engine::SettingsStore::instance();
         store.setIntegerForKey(key, score);
-        store.flush();
+        store.flushInBackground();
     }
     engine::Node* result = isMiniGamePractice ? MiniGameResult::scene(score, coins, highScore)
                                               : MiniGameResultLayer::scene(score, coins, highScore);

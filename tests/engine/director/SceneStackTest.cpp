@@ -166,17 +166,30 @@ TEST_F(SceneStackTest, ReplacedSceneTimersFireNoMoreOnceTheReplaceIsRequested) {
 }
 
 TEST_F(SceneStackTest, ReplaceFromATimerStopsTheOldSceneRemainingTimersInThatPass) {
-    RefPtr<Scene> a = make("A");
-    Node* first = Node::create();
-    Node* second = Node::create();
-    a->addChild(first);
-    a->addChild(second);
-    bool secondFired = false;
-    first->scheduleOnce([&](float) { director.replaceScene(make("B")); }, 0.1f, "go");
-    second->scheduleOnce([&](float) { secondFired = true; }, 0.1f, "other");
-    stack({a});
-    steps(10);
-    EXPECT_FALSE(secondFired);
+    // Answers whether the second of two timers due in the same pass fired, the first one
+    // replacing the scene or not.
+    auto secondFires = [this](bool replace) {
+        director.reset();
+        RefPtr<Scene> a = make("A");
+        RefPtr<Scene> b = make("B");
+        Node* first = Node::create();
+        Node* second = Node::create();
+        a->addChild(first);
+        a->addChild(second);
+        bool firstFired = false, secondFired = false;
+        first->scheduleOnce([&, replace](float) {
+            firstFired = true;
+            if (replace) director.replaceScene(b);
+        }, 0.1f, "go");
+        second->scheduleOnce([&](float) { secondFired = true; }, 0.1f, "other");
+        stack({a});
+        steps(10);
+        EXPECT_TRUE(firstFired);
+        EXPECT_EQ(director.getRunningScene(), replace ? b.get() : a.get());
+        return secondFired;
+    };
+    EXPECT_FALSE(secondFires(true));
+    EXPECT_TRUE(secondFires(false));  // control: without the replace it is due in that pass
 }
 
 TEST_F(SceneStackTest, PopThenReplaceInOneCallback) {

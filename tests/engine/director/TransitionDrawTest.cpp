@@ -127,6 +127,56 @@ TEST_F(TransitionDrawTest, FadeThroughBlackDimsOutThenInAndIsBlackHalfway) {
     overlay->onExit();
 }
 
+// Counts how often its scene is drawn.
+class VisitCounter : public Node {
+public:
+    ENGINE_CREATE_FUNC(VisitCounter)
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override {
+        ++visits;
+        Node::visit(renderer, parentToWorld);
+    }
+    int visits = 0;
+};
+
+TEST_F(TransitionDrawTest, EachTransitionDrawsTheSceneItLeavesOnceIntoItsPicture) {
+    for (bool crossFade : {true, false}) {
+        SCOPED_TRACE(crossFade ? "cross-fade" : "fade");
+        director.reset();
+        director.setFrameSize(Size(kSide, kSide));
+        director.setDesignResolutionSize(kSide, kSide, ResolutionPolicy::ShowAll);
+        director.setRenderer(renderer);
+        RefPtr<Scene> red = filled(Color3B(255, 0, 0));
+        RefPtr<VisitCounter> leaving = VisitCounter::create();
+        red->addChild(leaving);
+        director.runWithScene(red);
+        director.step(kFrame);
+
+        Scene* blue = filled(Color3B(0, 0, 255));
+        // Lifted by global z, it still goes under the fade's cover while the scene fades in.
+        square(blue, Color3B(0, 255, 0), 0, 0, 16)->setGlobalZOrder(std::numeric_limits<float>::max());
+        RefPtr<VisitCounter> coming = VisitCounter::create();
+        blue->addChild(coming);
+        Scene* transition = crossFade ? static_cast<Scene*>(TransitionCrossFade::create(0.5f, blue))
+                                      : static_cast<Scene*>(TransitionFade::create(0.5f, blue));
+        leaving->visits = 0;
+        director.replaceScene(transition);
+        steps(23);  // the switch, then 22 of 30 frames
+        // The first frame shows it directly and draws its picture; later frames show the picture.
+        EXPECT_EQ(leaving->visits, 2);
+        // Drawn as it runs, once a frame, from the frame it shows (the fade's second half).
+        EXPECT_EQ(coming->visits, crossFade ? 23 : 8);
+        if (!crossFade) {
+            // 22 of 30 frames: the cover is at 47 % over both, the lifted square included.
+            EXPECT_TRUE(pixelNear(frame(), 8, 8, 0x007700FF, 3));
+            EXPECT_TRUE(pixelNear(frame(), 32, 32, 0x000077FF, 3));
+        }
+        steps(8);
+        ASSERT_FALSE(director.isInTransition());
+        EXPECT_TRUE(pixelNear(frame(), 32, 32, 0x0000FFFF));
+        EXPECT_EQ(leaving->visits, 2);
+    }
+}
+
 TEST_F(TransitionDrawTest, FadeThroughAColourCoversTheDesignArea) {
     director.runWithScene(filled(Color3B(255, 0, 0)));
     director.step(kFrame);

@@ -12,6 +12,9 @@
 #include "engine/render/TextureCache.h"
 #include "engine/services/FileUtils.h"
 
+#include <chrono>
+#include <thread>
+
 using namespace engine;
 using enginetest::TempDir;
 namespace fs = std::filesystem;
@@ -183,4 +186,86 @@ TEST_F(TextureCacheAtlasTest, BadIndexLinesAndMissingPagesFallBackToTheFiles) {
     Texture2D* outside = cache.addImage("ui/red.png");
     ASSERT_NE(outside, nullptr);
     EXPECT_FALSE(outside->isRegion());
+}
+
+// Loading ahead: pictures decoded on the worker become uploaded textures within the frame
+// budget; a scene asking first takes the same picture; unclaimed ones outlive purges for a
+// while, claimed ones follow the usual rule.
+TEST_F(TextureCacheTest, PreloadedPicturesAreTheTexturesScenesGetLater) {
+    ASSERT_NE(enginetest::sharedRenderer(), nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back(dir.file("p" + std::to_string(i) + ".png"));
+        ASSERT_TRUE(Image(8 + i, 8, packRgba(200, 100, 50, 128)).savePng(names.back()));
+    }
+    LogCapture log;
+    std::vector<std::string> asked = names;
+    asked.push_back(dir.file("absent.png"));
+    cache.preloadImages(asked);
+    EXPECT_TRUE(log.contains("absent.png"));
+    // A scene asks for the last one before its turn: it gets it now, decoded once.
+    Texture2D* early = cache.addImage(names.back());
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->getPixelsWide(), 19);
+
+    cache.finishPreloads();
+    EXPECT_EQ(cache.getPreloadPendingCount(), 0u);
+    EXPECT_EQ(cache.getTextureCount(), names.size());
+    EXPECT_EQ(cache.addImage(names.back()), early);
+    Texture2D* first = cache.getTextureForKey(names[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isUploaded()) << "uploaded ahead, not at its first draw";
+    // Queuing what is cached already does nothing.
+    cache.preloadImages({names[0]});
+    EXPECT_EQ(cache.getPreloadPendingCount(), 0u);
+
+    // Nobody but the cache holds them: the claimed one goes, the others wait for their scene.
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(cache.addImage(names[1]), cache.getTextureForKey(names[1]));
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey(names[1]), nullptr);
+    EXPECT_EQ(cache.getTextureForKey(names.back()), nullptr);
+    EXPECT_NE(cache.getTextureForKey(names[2]), nullptr);
+    // Two later batches keep it (the one above and this); the third ends the hold.
+    cache.preloadImages({});
+    cache.removeUnusedTextures();
+    EXPECT_NE(cache.getTextureForKey(names[2]), nullptr);
+    cache.preloadImages({});
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, UploadsStopAtTheBudget) {
+    ASSERT_NE(enginetest::sharedRenderer(), nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < 6; ++i) {
+        names.push_back(dir.file("u" + std::to_string(i) + ".png"));
+        ASSERT_TRUE(Image(64, 64, packRgba(10, 20, 30, 255)).savePng(names.back()));
+    }
+    cache.preloadImages(names);
+    // Let the worker decode everything, then upload with no time to spare: one per call.
+    while (true) {
+        cache.uploadPreloaded(-1);
+        if (cache.getTextureCount() > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(cache.getTextureCount(), 1u);
+    cache.finishPreloads();
+    EXPECT_EQ(cache.getTextureCount(), names.size());
+}
+
+TEST_F(TextureCacheAtlasTest, LoadingAPackedPictureAheadLoadsItsPageOnce) {
+    cache.preloadImages({"ui/red.png", "ui/blue.png"});
+    cache.finishPreloads();
+    EXPECT_EQ(cache.getTextureCount(), 1u) << "one page, not two pictures";
+    Texture2D* red = cache.addImage("ui/red.png");
+    Texture2D* blue = cache.addImage("ui/blue.png");
+    ASSERT_TRUE(red && blue);
+    EXPECT_TRUE(red->isRegion());
+    EXPECT_EQ(red->getDrawTexture(), blue->getDrawTexture());
+    EXPECT_EQ(cache.getAtlasPageCount(), 1u);
+    EXPECT_EQ(cache.getTextureCount(), 2u) << "the page moved from the loaded-ahead textures to the pages";
+    // Loading ahead again finds the page loaded.
+    cache.preloadImages({"ui/red.png"});
+    EXPECT_EQ(cache.getPreloadPendingCount(), 0u);
 }

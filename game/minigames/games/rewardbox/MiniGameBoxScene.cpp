@@ -212,7 +212,7 @@ void MiniGameBoxScene::showResult() {
                 logWarning("MiniGameBoxScene: the prize has no key name; nothing is recorded");
             } else {
                 SettingsStore::instance().setBoolForKey(key, true);
-                SettingsStore::instance().flush();
+                SettingsStore::instance().flushInBackground();
             }
         }
     }
