@@ -52,7 +52,8 @@ void main() {
 
 // Repeat is done here with fract() so it works for pictures of any size (GL ES 2 repeats
 // only power-of-two textures) and for atlas regions, whose coordinates stay their own until
-// u_region (offset, scale) maps them into the page; an axis that does not repeat clamps.
+// u_region (offset, scale) maps them into the page; an axis that does not repeat clamps to
+// u_clamp (its outer texels' centres, for a region).
 const char* kRepeatFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -62,10 +63,11 @@ precision mediump float;
 uniform sampler2D u_texture;
 uniform vec2 u_repeat;
 uniform vec4 u_region;
+uniform vec4 u_clamp;
 varying vec4 v_color;
 varying vec2 v_texCoord;
 void main() {
-    vec2 uv = mix(clamp(v_texCoord, 0.0, 1.0), fract(v_texCoord), u_repeat);
+    vec2 uv = mix(clamp(v_texCoord, u_clamp.xy, u_clamp.zw), fract(v_texCoord), u_repeat);
     gl_FragColor = texture2D(u_texture, u_region.xy + uv * u_region.zw) * v_color;
 }
 )";
@@ -164,6 +166,7 @@ bool Renderer::init() {
     repeat_.texture = glGetUniformLocation(repeat, "u_texture");
     repeat_.repeat = glGetUniformLocation(repeat, "u_repeat");
     repeat_.region = glGetUniformLocation(repeat, "u_region");
+    repeat_.clamp = glGetUniformLocation(repeat, "u_clamp");
     GLuint buffers[2] = {0, 0};
     glGenBuffers(2, buffers);
     buffer_ = buffers[0];
@@ -554,6 +557,9 @@ void Renderer::flush(Pass& pass) {
             glUniform2f(repeat_.repeat, texture->getWrapS() == TextureWrap::Repeat ? 1.0f : 0.0f,
                         texture->getWrapT() == TextureWrap::Repeat ? 1.0f : 0.0f);
             glUniform4f(repeat_.region, offset.x, offset.y, scale.x, scale.y);
+            const float insetU = texture->isRegion() ? 0.5f / float(texture->getPixelsWide()) : 0.0f;
+            const float insetV = texture->isRegion() ? 0.5f / float(texture->getPixelsHigh()) : 0.0f;
+            glUniform4f(repeat_.clamp, insetU, insetV, 1.0f - insetU, 1.0f - insetV);
         }
         if (name != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, name);

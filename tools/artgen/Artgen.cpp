@@ -143,7 +143,7 @@ std::vector<std::string> writeAtlasPages(const std::vector<Entry>& entries, cons
         fs::remove(options.outDir / kAtlasIndexName, ec);
         return {};
     }
-    report.generated += outputs.size();
+    report.atlasPagesMade = layout.pages.size();
     for (const std::string& output : outputs) newStamp[output] = key;
     return outputs;
 }
