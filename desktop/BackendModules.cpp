@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/services/AudioBackend.h"
@@ -39,12 +41,14 @@ void* openFactory(const char* path, const char* symbol) {
 
 class LoadOnFirstUseHttpBackend : public engine::HttpBackend {
 public:
+    explicit LoadOnFirstUseHttpBackend(std::string caFile) : caFile_(std::move(caFile)) {}
+
     engine::HttpResult perform(const engine::HttpTransfer& transfer, std::stop_token stop) override {
         std::call_once(loaded_, [this] {
-            using Factory = engine::HttpBackend* (*)();
+            using Factory = engine::HttpBackend* (*)(const char*);
             if (auto factory = reinterpret_cast<Factory>(openFactory(MORVANE_HTTP_MODULE_PATH,
                                                                      "morvane_create_http_backend")))
-                backend_.reset(factory());
+                backend_.reset(factory(caFile_.c_str()));
         });
         if (!backend_) {
             engine::HttpResult result;
@@ -55,6 +59,7 @@ public:
     }
 
 private:
+    const std::string caFile_;
     std::once_flag loaded_;
     std::unique_ptr<engine::HttpBackend> backend_;
 };
@@ -67,8 +72,8 @@ std::unique_ptr<engine::AudioBackend> loadAudioModule() {
     return std::unique_ptr<engine::AudioBackend>(factory ? factory() : nullptr);
 }
 
-std::unique_ptr<engine::HttpBackend> makeLoadOnFirstUseHttpBackend() {
-    return std::make_unique<LoadOnFirstUseHttpBackend>();
+std::unique_ptr<engine::HttpBackend> makeLoadOnFirstUseHttpBackend(std::string caFileForTests) {
+    return std::make_unique<LoadOnFirstUseHttpBackend>(std::move(caFileForTests));
 }
 
 }  // namespace desktop

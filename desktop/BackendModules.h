@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace engine {
 class AudioBackend;
@@ -17,6 +18,7 @@ std::unique_ptr<engine::AudioBackend> loadAudioModule();
 
 // An HTTP backend that opens the HTTP module at its first transfer, on the client's worker
 // thread; transfers fail with a readable error when the module cannot be opened.
-std::unique_ptr<engine::HttpBackend> makeLoadOnFirstUseHttpBackend();
+// `caFileForTests`: extra trusted CA certificates (PEM), "" for none.
+std::unique_ptr<engine::HttpBackend> makeLoadOnFirstUseHttpBackend(std::string caFileForTests);
 
 }  // namespace desktop

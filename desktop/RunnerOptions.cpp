@@ -57,10 +57,14 @@ std::string runnerUsage() {
            "  --entry NAME           the program to start (see --list-entries)\n"
            "  --app-version V        what the host reports as the app version (default 1.0.0)\n"
            "  --installed-app ID     a bundle id the host reports as installed (repeatable)\n"
+           "  --config-server URL    the https:// server of the remote configuration (its\n"
+           "                         \"configs\" and \"promotion\" folders), as the host reports it\n"
+           "  --ca-file PEM          also trust this CA (a test server's); verification stays on\n"
            "  --quit-after-frames N  exit after N frames\n"
            "  --report-first-frame   print \"first-frame\" when the first frame is drawn\n"
            "  --frame-log FILE       write each frame's work (input, update, visit, draw\n"
-           "                         submission) in microseconds with its scene, at exit\n"
+           "                         submission) in microseconds, its scene and the resident\n"
+           "                         memory after it in KB, at exit\n"
            "  --list-entries         print the programs the runner can start\n";
 }
 
@@ -105,6 +109,14 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions* option
             if (!value(&result.entry)) return false;
         } else if (flag == "--app-version") {
             if (!value(&result.host.appVersion)) return false;
+        } else if (flag == "--config-server") {
+            if (!value(&result.host.configServer)) return false;
+            if (result.host.configServer.rfind("https://", 0) != 0) {
+                *error = "--config-server wants an https:// address, got \"" + result.host.configServer + "\"";
+                return false;
+            }
+        } else if (flag == "--ca-file") {
+            if (!value(&result.caFile)) return false;
         } else if (flag == "--installed-app") {
             if (!value(&text)) return false;
             result.host.installedApps.insert(text);

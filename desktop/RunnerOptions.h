@@ -21,7 +21,9 @@ struct RunnerOptions {
     std::optional<uint64_t> clockStart;
     std::string scriptFile;       // --script FILE
     std::string entry;            // --entry NAME (empty: the highest-priority one)
-    HostSettings host;            // --app-version V, --installed-app ID (repeatable)
+    HostSettings host;            // --app-version V, --installed-app ID (repeatable), --config-server URL
+    // --ca-file PEM: a CA the HTTP client trusts besides the system's (test servers).
+    std::string caFile;
     int quitAfterFrames = 0;      // --quit-after-frames N (0: never)
     bool reportFirstFrame = false;  // --report-first-frame
     std::string frameLogFile;     // --frame-log FILE

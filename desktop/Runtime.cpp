@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -51,14 +52,15 @@ std::unique_ptr<Runtime> Runtime::create(const RunnerOptions& options) {
 
 bool Runtime::setUp() {
     engine::FileUtils& files = engine::FileUtils::instance();
-    if (!files.isDirectoryExist(options_.assetsDir))
-        engine::logWarning("runner: the package folder %s does not exist", options_.assetsDir.c_str());
+    // Both folders are stored absolute, so relative ones name folders under the caller's.
     files.setPackageRoot(options_.assetsDir);
-    if (!files.createDirectory(options_.dataDir)) {
+    if (!files.isDirectoryExist(files.getPackageRoot()))
+        engine::logWarning("runner: the package folder %s does not exist", options_.assetsDir.c_str());
+    files.setWritablePath(options_.dataDir);
+    if (!files.isDirectoryExist(files.getWritablePath())) {
         engine::logError("runner: cannot create the data folder %s", options_.dataDir.c_str());
         return false;
     }
-    files.setWritablePath(options_.dataDir);
     if (options_.host.albumPath.empty()) options_.host.albumPath = files.getWritablePath() + "album/";
     if (options_.clockStart) {
         const double start = double(*options_.clockStart);
@@ -100,7 +102,7 @@ bool Runtime::setUp() {
 
     // Sound comes after the first frame (see stepFrame); HTTP opens its module at the first
     // transfer, on a worker thread.
-    engine::HttpClient::getInstance()->setBackend(makeLoadOnFirstUseHttpBackend());
+    engine::HttpClient::getInstance()->setBackend(makeLoadOnFirstUseHttpBackend(options_.caFile));
 
     auto bridge = std::make_unique<engine::DesktopJavaBridge>();
     bridge->setRecording(true);
@@ -175,9 +177,15 @@ void Runtime::stepFrame(float dt) {
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         }
     }
-    context_->makeCurrent();
     seconds_ += dt;
     host_->advance(dt);
+    if (background_) {
+        // Away, the device's frame loop stands still: only wall time passes. What the host
+        // posts meanwhile (a watched video's completion) waits in the queue for the return.
+        ++frames_;
+        return;
+    }
+    context_->makeCurrent();
     engine::Acceleration reading = tilt_;
     reading.timestamp = seconds_;
     engine::Accelerometer::instance().deliver(reading);
@@ -188,12 +196,17 @@ void Runtime::stepFrame(float dt) {
     if (!options_.frameLogFile.empty()) {
         const double work =
             inputWork_ + std::chrono::duration<double>(std::chrono::steady_clock::now() - workStart).count();
-        frameLog_.push_back({work, shownSceneName()});
+        frameLog_.push_back({work, shownSceneName(), residentKilobytes()});
     }
     inputWork_ = 0;
     // Unattended runs go by frames, not by the machine's speed: a picture saved in this
     // frame is written before the next, whose queue then reports it.
     if (unattended_) engine::RenderTexture::waitForPendingSaves();
+    // Likewise an HTTP answer arrives in the frame after its request (a hung transfer ends at
+    // its own timeout; the wait gives up sooner and the answer comes when it comes).
+    if (unattended_ && !engine::HttpClient::getInstance()->waitUntilIdle(kHttpWaitPerFrame))
+        engine::logWarning("runner: HTTP requests still running after %lld ms; frames go on",
+                           static_cast<long long>(kHttpWaitPerFrame.count()));
     ++frames_;
     const bool drew = director.isAnimating() && director.getRunningScene() != nullptr;
     if (drew) context_->swapBuffers();
@@ -203,6 +216,16 @@ void Runtime::stepFrame(float dt) {
         std::printf("first-frame\n");
         std::fflush(stdout);
     }
+}
+
+// The process's resident memory now, 0 when unknown.
+long Runtime::residentKilobytes() {
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 // The running scene's class, or for a plain scene holding the program's layers, the class
@@ -227,7 +250,8 @@ void Runtime::writeFrameLog() const {
         engine::logError("runner: cannot write the frame log %s", options_.frameLogFile.c_str());
         return;
     }
-    for (const FrameRecord& frame : frameLog_) std::fprintf(file, "%.1f %s\n", frame.seconds * 1e6, frame.scene.c_str());
+    for (const FrameRecord& frame : frameLog_)
+        std::fprintf(file, "%.1f %s %ld\n", frame.seconds * 1e6, frame.scene.c_str(), frame.residentKb);
     if (std::fclose(file) != 0) engine::logError("runner: the frame log %s is incomplete", options_.frameLogFile.c_str());
 }
 

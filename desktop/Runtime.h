@@ -3,6 +3,7 @@
 // stand-in and the started entry; and one frame of it at a time.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +24,9 @@ namespace desktop {
 
 class Runtime : public ScriptTarget {
 public:
+    // Unattended, each frame waits this long at most for the HTTP requests in flight.
+    static constexpr std::chrono::milliseconds kHttpWaitPerFrame{5000};
+
     // Null (logged) when no GL context or renderer can be made. Falls back to headless
     // when no display is reachable.
     static std::unique_ptr<Runtime> create(const RunnerOptions& options);
@@ -47,6 +51,8 @@ public:
     HostStandIn* host() override { return host_.get(); }
     void addInputWork(double seconds) override { inputWork_ += seconds; }
 
+    // One frame of dt seconds; in the background only the wall clock and the host stand-in
+    // move (the frame loop stands still, as on the device).
     void stepFrame(float dt);
     // The director ended the run, or --quit-after-frames frames were stepped.
     bool shouldQuit() const;
@@ -58,6 +64,7 @@ private:
     bool setUp();
     void writeFrameLog() const;
     static std::string shownSceneName();
+    static long residentKilobytes();
     void startAudioLoader();
 
     RunnerOptions options_;
@@ -77,6 +84,7 @@ private:
     struct FrameRecord {
         double seconds;
         std::string scene;
+        long residentKb;  // after the frame
     };
     std::vector<FrameRecord> frameLog_;
     double inputWork_ = 0;

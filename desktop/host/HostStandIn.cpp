@@ -73,6 +73,7 @@ const std::vector<HostStandIn::Method>& HostStandIn::methods() {
         {"showChargingBoostAlert", "()V"},
         {"isAppInstalled", "(Ljava/lang/String;)Z"},
         {"getAppVersion", "()Ljava/lang/String;"},
+        {"getConfigServer", "()Ljava/lang/String;"},
         {"showPrivacyPolicy", "()V"},
     };
     return table;
@@ -114,6 +115,7 @@ engine::JavaResult HostStandIn::handle(const Method& method, const engine::JavaA
     record(name, args);
 
     if (name == "getAppVersion") return settings_.appVersion;
+    if (name == "getConfigServer") return settings_.configServer;
     if (name == "getAlbumPath") return settings_.albumPath;
     if (name == "isAppInstalled") return settings_.installedApps.count(argTextAt(args, 0)) != 0;
     if (name == "isCacheRewardedVideo") return settings_.rewardedVideoReady;

@@ -15,6 +15,7 @@ namespace desktop {
 
 struct HostSettings {
     std::string appVersion = "1.0.0";
+    std::string configServer;             // getConfigServer's answer (empty: the build's own)
     std::set<std::string> installedApps;  // bundle ids isAppInstalled answers true for
     std::string albumPath;                // getAlbumPath's answer
     bool rewardedVideoReady = true;       // isCacheRewardedVideo's answer

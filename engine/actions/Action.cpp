@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "engine/scene/Node.h"
+#include "engine/core/Tag.h"
 
 namespace engine {
+
+class Node;
 
 // An action is started on a target (startWithTarget), stepped once per frame with the
 // frame time until isDone(), then stopped. Actions are single-use per run: one action

@@ -1,6 +1,8 @@
 // Fade, tint and blink actions.
 #include "engine/actions/ActionAppearance.h"
 
+#include "engine/scene/Node.h"
+
 #include <cmath>
 
 namespace engine {

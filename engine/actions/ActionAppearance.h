@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/actions/ActionInterval.h"
+#include "engine/core/Color.h"
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -2,6 +2,7 @@
 #include "engine/actions/ActionInstant.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/actions/Action.h"
+#include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 
 namespace engine {

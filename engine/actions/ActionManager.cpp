@@ -7,6 +7,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

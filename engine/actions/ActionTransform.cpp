@@ -1,6 +1,8 @@
 // Move, scale, rotate, jump and bezier actions.
 #include "engine/actions/ActionTransform.h"
 
+#include "engine/scene/Node.h"
+
 #include <cmath>
 
 namespace engine {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -2,6 +2,7 @@
 #include "engine/actions/ProgressTo.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/ProgressTimer.h"
 
 namespace engine {

@@ -7,11 +7,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
-#include "engine/input/Event.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchAllAtOnce.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/detail/Event.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

@@ -46,7 +46,7 @@ public:
     // Compiles the shaders; needs a current GL context. False with a log line on failure,
     // after which frames draw nothing.
     bool init();
-    bool isReady() const { return program_ != 0; }
+    bool isReady() const { return plain_.name != 0 && repeat_.name != 0; }
 
     // --- frames --------------------------------------------------------------------------
     void setClearColor(const Color4F& color) { clearColor_ = color; }
@@ -55,7 +55,7 @@ public:
     void begin(const Size& viewportPixels, const AffineTransform& designToPixels);
     // Sorts, batches and draws what the frame queued.
     void end();
-    bool isInFrame() const { return !passes_.empty(); }
+    bool isInFrame() const { return depth_ > 0; }
     // The transform of the innermost open frame or pass (identity when none is open).
     AffineTransform getDesignToPixels() const;
     // The pixel size of the innermost open frame or pass (zero when none is open, and for a
@@ -70,7 +70,8 @@ public:
     void endRenderTarget();
 
     // --- commands (node space + the node's world transform + its global z) -----------------
-    // Null texture draws plain colour.
+    // Null texture draws plain colour. A quad whose transform neither turns (but by right
+    // angles) nor scales lands on whole pixels, so it is drawn texel for pixel.
     void drawQuad(Texture2D* texture, const Quad& quad, const AffineTransform& nodeToWorld,
                   float globalZ, BlendFunc blend = BlendFunc::premultiplied());
     void drawSolidRect(const Rect& rect, const Color4B& premultiplied, const AffineTransform& nodeToWorld,
@@ -105,15 +106,20 @@ private:
     };
     struct Command {
         Texture2D* texture;  // retained while queued
+        Texture2D* drawn;    // what batches: a clamped region's page, else `texture`
         BlendFunc blend;
         int scissor;  // index into Pass::scissors, -1 when unclipped
         float globalZ;
         uint32_t first;
         uint32_t count;
+        bool quads;  // count / 4 quads (bl, br, tl, tr) rather than count / 3 triangles
+        bool retained;  // holds `texture`; else the command before it does
     };
+    // Passes are kept between frames so their vectors keep their capacity.
     struct Pass {
         RenderTarget* target = nullptr;  // retained while open; null for a frame
         int previousFramebuffer = 0;
+        bool inert = false;  // swallows its commands (no usable target)
         Size viewport;
         AffineTransform designToPixels;
         std::vector<Vertex> vertices;  // already in pixels
@@ -122,22 +128,44 @@ private:
         std::vector<int> scissorStack;
         bool zVaries = false;
     };
+    // One glDrawElements: a run of commands sharing texture, blend and scissor.
+    struct Draw {
+        const Command* state;
+        uint32_t baseVertex;  // where the attribute pointers start
+        uint32_t firstIndex;
+        uint32_t indexCount;
+    };
+    struct Program {
+        unsigned name = 0;
+        int pixelToClip = -1;
+        int texture = -1;
+        int repeat = -1;  // the repeating program only
+        int region = -1;
+    };
 
+    Pass& openPass();
     Pass* currentPass(const char* what);
-    Vertex* appendCommand(Texture2D* texture, size_t vertexCount, float globalZ, BlendFunc blend);
+    Vertex* appendCommand(Texture2D* texture, size_t vertexCount, float globalZ, BlendFunc blend, bool quads,
+                          bool texCoordsInside);
     void flush(Pass& pass);
     void releaseCommands(Pass& pass);
+    bool usesRepeatProgram(const Command& command) const;
 
-    unsigned program_ = 0;
+    Program plain_;   // clamped textures: a bare texture fetch
+    Program repeat_;  // wraps coordinates itself (repeat, and regions drawn past their edge)
     unsigned buffer_ = 0;
-    int pixelToClipLocation_ = -1;
-    int repeatLocation_ = -1;
-    int textureLocation_ = -1;
+    unsigned indexBuffer_ = 0;
+    size_t vertexCapacity_ = 0;  // bytes of the buffers' storage
+    size_t indexCapacity_ = 0;
     Texture2D* white_ = nullptr;  // retained
     Color4F clearColor_{0, 0, 0, 1};
-    std::vector<Pass> passes_;
+    std::vector<Pass> passes_;  // [0, depth_) are open
+    size_t depth_ = 0;
     std::vector<uint32_t> order_;
     std::vector<Vertex> sorted_;
+    std::vector<uint16_t> indices_;
+    std::vector<Draw> draws_;
+    std::vector<Vertex> fan_;
     size_t lastDrawCalls_ = 0;
     size_t lastCommands_ = 0;
     bool warnedOutsideFrame_ = false;

@@ -41,6 +41,29 @@ Texture2D* Texture2D::createEmpty(int width, int height) {
     return texture;
 }
 
+Texture2D* Texture2D::createRegion(Texture2D* page, const Rect& rect) {
+    if (!page || page->isRegion()) {
+        logWarning("Texture2D: a region needs a page of its own");
+        return nullptr;
+    }
+    const float pageWidth = float(page->width_), pageHeight = float(page->height_);
+    if (!(rect.origin.x >= 0 && rect.origin.y >= 0 && rect.size.width >= 1 && rect.size.height >= 1 &&
+          rect.maxX() <= pageWidth && rect.maxY() <= pageHeight)) {
+        logWarning("Texture2D: region %g,%g %gx%g outside its %dx%d page", rect.origin.x, rect.origin.y,
+                   rect.size.width, rect.size.height, page->width_, page->height_);
+        return nullptr;
+    }
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture) return nullptr;
+    texture->page_ = page;
+    texture->width_ = int(rect.size.width);
+    texture->height_ = int(rect.size.height);
+    texture->regionOffset_ = Vec2(rect.origin.x / pageWidth, rect.origin.y / pageHeight);
+    texture->regionScale_ = Vec2(float(texture->width_) / pageWidth, float(texture->height_) / pageHeight);
+    texture->autorelease();
+    return texture;
+}
+
 Texture2D::~Texture2D() {
     if (name_ != 0) {
         GLuint name = name_;
@@ -53,6 +76,9 @@ bool Texture2D::initWithPixels(const uint8_t* rgba, int width, int height) {
         logWarning("Texture2D: cannot make a %d x %d texture", width, height);
         return false;
     }
+    page_ = nullptr;
+    regionOffset_ = Vec2(0, 0);
+    regionScale_ = Vec2(1, 1);
     width_ = width;
     height_ = height;
     size_t count = size_t(width) * size_t(height) * 4;
@@ -97,6 +123,7 @@ bool Texture2D::updateWithImage(const Image& image) {
 }
 
 unsigned Texture2D::bindableName() {
+    if (page_) return page_->bindableName();
     if (!pendingUpload_) return name_;
     if (name_ == 0) {
         GLuint name = 0;

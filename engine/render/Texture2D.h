@@ -7,6 +7,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
 
 namespace engine {
 
@@ -29,6 +30,10 @@ public:
     static Texture2D* createWithPremultiplied(std::vector<uint8_t> rgba, int width, int height);
     // RGBA8 straight alpha to premultiplied, in place. Any thread.
     static void premultiplyAlpha(std::vector<uint8_t>& rgba);
+    // A rectangle (pixels, origin top-left) of `page`, an atlas page: it reports the
+    // rectangle's size and draws from the page's GL texture, so pictures of one page batch
+    // into one draw call. Null (logged) when the rectangle is not inside the page.
+    static Texture2D* createRegion(Texture2D* page, const Rect& rectInPixels);
     ~Texture2D() override;
 
     int getPixelsWide() const { return width_; }
@@ -48,13 +53,24 @@ public:
     const std::string& getSourceName() const { return sourceName_; }
     void setSourceName(const std::string& name) { sourceName_ = name; }
 
-    // Replaces the contents (same rules as createWithImage); false for an empty image.
+    // Replaces the contents (same rules as createWithImage); false for an empty image. A
+    // region becomes a texture of its own.
     bool updateWithImage(const Image& image);
 
-    // The GL name, uploading pending pixels first. Needs a current GL context; 0 on failure.
+    // --- atlas regions ----------------------------------------------------------------------
+    bool isRegion() const { return page_ != nullptr; }
+    // The texture holding the pixels: the page of a region, else this texture.
+    Texture2D* getDrawTexture() { return page_ ? page_.get() : this; }
+    // Maps the region's normalised coordinates into the page's: page = offset + uv * scale.
+    // (0, 0) and (1, 1) for a texture of its own.
+    Vec2 getRegionOffset() const { return regionOffset_; }
+    Vec2 getRegionScale() const { return regionScale_; }
+
+    // The GL name, uploading pending pixels first (a region's page's). Needs a current GL
+    // context; 0 on failure.
     unsigned bindableName();
     // True once the contents live in GL.
-    bool isUploaded() const { return name_ != 0 && !pendingUpload_; }
+    bool isUploaded() const { return page_ ? page_->isUploaded() : name_ != 0 && !pendingUpload_; }
 
 private:
     Texture2D() = default;
@@ -68,6 +84,9 @@ private:
     TextureWrap wrapS_ = TextureWrap::Clamp;
     TextureWrap wrapT_ = TextureWrap::Clamp;
     std::string sourceName_;
+    RefPtr<Texture2D> page_;  // set for an atlas region
+    Vec2 regionOffset_{0, 0};
+    Vec2 regionScale_{1, 1};
 };
 
 }  // namespace engine

@@ -3,9 +3,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TextLayout.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/ContentScale.h"
+#include "engine/render/detail/TextLayout.h"
+#include "engine/scene/detail/ContentScale.h"
 
 namespace engine {
 

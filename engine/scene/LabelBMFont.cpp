@@ -7,7 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/ContentScale.h"
+#include "engine/render/detail/TextLayout.h"
+#include "engine/scene/detail/ContentScale.h"
 
 namespace engine {
 

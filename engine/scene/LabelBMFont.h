@@ -8,7 +8,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/render/BitmapFont.h"
-#include "engine/render/TextLayout.h"
+#include "engine/render/TextAlignment.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/LabelProtocol.h"
 #include "engine/scene/Node.h"

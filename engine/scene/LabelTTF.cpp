@@ -4,9 +4,12 @@
 #include <algorithm>
 
 #include "engine/render/Renderer.h"
-#include "engine/scene/ContentScale.h"
+#include "engine/render/detail/TextLayout.h"
+#include "engine/scene/detail/ContentScale.h"
 
 namespace engine {
+
+LabelTTF::LabelTTF() : layout_(std::make_unique<TextLayout>()) {}
 
 LabelTTF::~LabelTTF() = default;
 
@@ -89,10 +92,10 @@ void LabelTTF::render() {
     style.dimensions = Size(std::max(0.0f, dimensions_.width) * scale, std::max(0.0f, dimensions_.height) * scale);
     style.hAlignment = hAlignment_;
     style.vAlignment = vAlignment_;
-    layout_ = TextLayout::build(text_, style);
+    *layout_ = TextLayout::build(text_, style);
     ++renderCount_;
 
-    Image image = layout_.rasterize();
+    Image image = layout_->rasterize();
     if (image.empty()) {
         texture_ = nullptr;
     } else if (texture_ && texture_->referenceCount() == 1 && texture_->getPixelsWide() == image.width() &&
@@ -103,7 +106,7 @@ void LabelTTF::render() {
         texture_ = Texture2D::createWithImage(image);
     }
     // Fixed dimensions keep the box even when the text is empty or no face exists.
-    Size size(float(layout_.width()) / scale, float(layout_.height()) / scale);
+    Size size(float(layout_->width()) / scale, float(layout_->height()) / scale);
     if (dimensions_.width > 0) size.width = dimensions_.width;
     if (dimensions_.height > 0) size.height = dimensions_.height;
     setContentSize(size);

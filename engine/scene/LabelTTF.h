@@ -3,16 +3,19 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "engine/core/Color.h"
 #include "engine/core/RefPtr.h"
-#include "engine/render/TextLayout.h"
+#include "engine/render/TextAlignment.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/LabelProtocol.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
+
+class TextLayout;
 
 // Sizes are design units. The picture is rendered at the director's content scale factor,
 // so the content size is the picture size in design units: the fixed dimensions when set,
@@ -20,7 +23,7 @@ namespace engine {
 // fill colour multiplies with it. With no usable face the label shows nothing.
 class LabelTTF : public Node, public LabelProtocol {
 public:
-    LabelTTF() = default;
+    LabelTTF();
     ~LabelTTF() override;
 
     // Empty text in the default face at size 12.
@@ -56,7 +59,7 @@ public:
     // The rendered picture; null while the text is empty or no face is available.
     Texture2D* getTexture() const { return texture_.get(); }
     // The layout of the last render, in pixels.
-    const TextLayout& getLayout() const { return layout_; }
+    const TextLayout& getLayout() const { return *layout_; }
     // How many times the text was rasterised (tests check that redundant changes are free).
     size_t getRenderCount() const { return renderCount_; }
 
@@ -74,7 +77,7 @@ private:
     TextHAlignment hAlignment_ = TextHAlignment::Left;
     TextVAlignment vAlignment_ = TextVAlignment::Top;
     Color3B fillColor_ = Color3B::white();
-    TextLayout layout_;
+    std::unique_ptr<TextLayout> layout_;  // never null
     RefPtr<Texture2D> texture_;
     size_t renderCount_ = 0;
     bool initialised_ = false;  // setters before init do not render

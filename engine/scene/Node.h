@@ -11,6 +11,8 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "engine/core/Tag.h"
+#include "engine/scheduler/Selector.h"
 
 namespace engine {
 
@@ -18,10 +20,6 @@ class Action;
 class Renderer;
 class Node;
 class Touch;
-
-// Member-function selectors used by timers, call-back actions and menus.
-using SEL_SCHEDULE = void (Ref::*)(float);
-#define schedule_selector(f) static_cast<::engine::SEL_SCHEDULE>(&f)
 
 // A node never deletes a child that is still in its tree; children are retained while
 // attached and released on removal.
@@ -220,7 +218,5 @@ protected:
     bool cascadeOpacity_ = false, cascadeColor_ = false;
 };
 
-constexpr unsigned kRepeatForever = 0xfffffffeu;
-constexpr int kInvalidTag = -1;
 
 }  // namespace engine

@@ -2,8 +2,10 @@
 #include "engine/scheduler/Scheduler.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -28,6 +30,15 @@ struct Scheduler::Entry {
     bool dead = false;
 };
 
+size_t Scheduler::SelectorHash::operator()(SEL_SCHEDULE selector) const {
+    // Equal member-function pointers have equal bytes; hash the representation.
+    unsigned char bytes[sizeof(SEL_SCHEDULE)];
+    std::memcpy(bytes, &selector, sizeof bytes);
+    size_t hash = 1469598103934665603ull;
+    for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
 Scheduler& Scheduler::instance() {
     // Never destroyed: nodes released during static destruction still unschedule here.
     static Scheduler* scheduler = new Scheduler();
@@ -48,9 +59,9 @@ void Scheduler::update(float dt) {
         fire(entry, dt);
     }
     --updateDepth_;
-    if (updateDepth_ == 0) {
+    if (updateDepth_ == 0 && batchDepth_ == 0) {
         purgeDeadEntries();
-        releaseDeferred();
+        settle();
     }
 }
 
@@ -92,19 +103,48 @@ void Scheduler::fire(Entry& entry, float dt) {
 
 Scheduler::Entry* Scheduler::findEntry(const Ref* target, SEL_SCHEDULE selector,
                                        const std::string* key, bool update) const {
-    auto state = targets_.find(target);
-    if (state == targets_.end() || state->second.entries == 0) return nullptr;
-    for (const auto& entry : entries_) {
-        if (entry->dead || entry->target != target) continue;
-        if (update) {
-            if (entry->kind == Entry::Kind::Update) return entry.get();
-        } else if (key) {
-            if (entry->kind == Entry::Kind::Function && entry->key == *key) return entry.get();
-        } else if (entry->kind == Entry::Kind::Selector && entry->selector == selector) {
-            return entry.get();
+    auto it = targets_.find(target);
+    if (it == targets_.end() || it->second.entries == 0) return nullptr;
+    const TargetState& state = it->second;
+    if (update) return state.update;
+    if (key) {
+        auto found = state.functions.find(*key);
+        return found == state.functions.end() ? nullptr : found->second;
+    }
+    auto found = state.selectors.find(selector);
+    return found == state.selectors.end() ? nullptr : found->second;
+}
+
+void Scheduler::indexEntry(TargetState& state, Entry& entry) {
+    switch (entry.kind) {
+        case Entry::Kind::Update:
+            state.update = &entry;
+            break;
+        case Entry::Kind::Selector:
+            state.selectors[entry.selector] = &entry;
+            break;
+        case Entry::Kind::Function:
+            state.functions[entry.key] = &entry;
+            break;
+    }
+}
+
+void Scheduler::unindexEntry(TargetState& state, const Entry& entry) {
+    switch (entry.kind) {
+        case Entry::Kind::Update:
+            if (state.update == &entry) state.update = nullptr;
+            break;
+        case Entry::Kind::Selector: {
+            auto found = state.selectors.find(entry.selector);
+            if (found != state.selectors.end() && found->second == &entry) state.selectors.erase(found);
+            break;
+        }
+        case Entry::Kind::Function: {
+            auto found = state.functions.find(entry.key);
+            if (found != state.functions.end() && found->second == &entry) state.functions.erase(found);
+            break;
         }
     }
-    return nullptr;
 }
 
 void Scheduler::addEntry(std::unique_ptr<Entry> entry, bool paused) {
@@ -120,6 +160,7 @@ void Scheduler::addEntry(std::unique_ptr<Entry> entry, bool paused) {
     }
     if (state.entries == 0 && paused) state.paused = true;
     ++state.entries;
+    indexEntry(state, *entry);
     entries_.push_back(std::move(entry));
 }
 
@@ -141,10 +182,11 @@ void Scheduler::addTimer(std::unique_ptr<Entry> timer, float interval, unsigned 
 void Scheduler::killEntry(Entry& entry) {
     if (entry.dead) return;
     entry.dead = true;
-    hasDeadEntries_ = true;
+    ++deadEntries_;
     auto it = targets_.find(entry.target);
     if (it != targets_.end()) {
         TargetState& state = it->second;
+        unindexEntry(state, entry);
         if (state.entries > 0) --state.entries;
         if (state.entries == 0 && (!state.isNode || !state.paused)) {
             if (state.retained) deferredReleases_.push_back(entry.target);
@@ -152,15 +194,26 @@ void Scheduler::killEntry(Entry& entry) {
         }
     }
     if (updateDepth_ == 0) {
-        purgeDeadEntries();
-        releaseDeferred();
+        // Outside a pass nothing runs this callback again: its captures go when the call
+        // settles, while the dead slot waits for a bulk purge.
+        droppedCallbacks_.push_back(std::move(entry.callback));
+        entry.callback = nullptr;
+        if (batchDepth_ == 0) settle();
     }
 }
 
+void Scheduler::settle() {
+    if (deadEntries_ * 2 > entries_.size()) purgeDeadEntries();
+    std::vector<std::function<void(float)>> dropped;
+    dropped.swap(droppedCallbacks_);
+    dropped.clear();
+    releaseDeferred();
+}
+
 void Scheduler::purgeDeadEntries() {
-    if (!hasDeadEntries_) return;
+    if (deadEntries_ == 0) return;
     std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->dead; });
-    hasDeadEntries_ = false;
+    deadEntries_ = 0;
 }
 
 void Scheduler::releaseDeferred() {
@@ -235,17 +288,18 @@ void Scheduler::unschedule(const std::string& key, Ref* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    auto state = targets_.find(target);
-    if (state == targets_.end() || state->second.entries == 0) return;
-    ++updateDepth_;  // batch the purge
-    for (auto& entry : entries_) {
-        if (!entry->dead && entry->target == target) killEntry(*entry);
-    }
-    --updateDepth_;
-    if (updateDepth_ == 0) {
-        purgeDeadEntries();
-        releaseDeferred();
-    }
+    auto it = targets_.find(target);
+    if (it == targets_.end() || it->second.entries == 0) return;
+    const TargetState& state = it->second;
+    std::vector<Entry*> doomed;
+    doomed.reserve(state.entries);
+    if (state.update) doomed.push_back(state.update);
+    for (const auto& [selector, entry] : state.selectors) doomed.push_back(entry);
+    for (const auto& [key, entry] : state.functions) doomed.push_back(entry);
+    // Killing the last entry erases the target's state; the list above outlives it.
+    ++batchDepth_;
+    for (Entry* entry : doomed) killEntry(*entry);
+    if (--batchDepth_ == 0 && updateDepth_ == 0) settle();
 }
 
 void Scheduler::forgetTarget(Ref* target) {
@@ -255,13 +309,9 @@ void Scheduler::forgetTarget(Ref* target) {
 }
 
 void Scheduler::unscheduleAll() {
-    ++updateDepth_;
+    ++batchDepth_;
     for (auto& entry : entries_) killEntry(*entry);
-    --updateDepth_;
-    if (updateDepth_ == 0) {
-        purgeDeadEntries();
-        releaseDeferred();
-    }
+    if (--batchDepth_ == 0 && updateDepth_ == 0) settle();
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
@@ -323,7 +373,7 @@ void Scheduler::reset() {
     unscheduleAll();
     targets_.clear();
     entries_.clear();
-    hasDeadEntries_ = false;
+    deadEntries_ = 0;
     releaseDeferred();
 }
 

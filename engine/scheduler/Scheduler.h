@@ -2,16 +2,19 @@
 // One per process; used on the main thread.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/scene/Node.h"
+#include "engine/scheduler/Selector.h"
 
 namespace engine {
+
+class Node;
+class Ref;
 
 // Timers belong to a target. Node targets are not retained (a node removes its own entries
 // at cleanup and on destruction); any other Ref target is retained while it has an entry.
@@ -22,6 +25,9 @@ namespace engine {
 // it last fired) reaches its interval, or its delay for the first run; the overshoot is kept
 // for the next run. A timer fires at most once per frame. `repeat` counts the runs after the
 // first (kRepeatForever for endless).
+//
+// Cost: finding, adding and removing an entry is constant time (entries are indexed by
+// target, then by selector or key); a frame runs every entry once, in start order.
 class Scheduler {
 public:
     static Scheduler& instance();
@@ -74,28 +80,43 @@ public:
 private:
     Scheduler() = default;
     struct Entry;
+    struct SelectorHash {
+        size_t operator()(SEL_SCHEDULE selector) const;
+    };
+    // A target's live entries, by kind: at most one update, one timer per selector or key.
     struct TargetState {
         size_t entries = 0;
         bool paused = false;
         bool retained = false;
         bool isNode = false;
+        Entry* update = nullptr;
+        std::unordered_map<SEL_SCHEDULE, Entry*, SelectorHash> selectors;
+        std::unordered_map<std::string, Entry*> functions;
     };
 
     Entry* findEntry(const Ref* target, SEL_SCHEDULE selector, const std::string* key,
                      bool update) const;
+    static void indexEntry(TargetState& state, Entry& entry);
+    static void unindexEntry(TargetState& state, const Entry& entry);
     void addEntry(std::unique_ptr<Entry> entry, bool paused);
     // Files a selector or function timer with its timing, or retimes the one it repeats.
     void addTimer(std::unique_ptr<Entry> timer, float interval, unsigned repeat, float delay, bool paused);
     void killEntry(Entry& entry);
     void purgeDeadEntries();
+    // After a call from outside a pass: purges when dead slots are many, drops the
+    // callbacks of removed timers, releases targets that lost their last entry.
+    void settle();
     void releaseDeferred();
     void fire(Entry& entry, float dt);
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Ref*, TargetState> targets_;
     std::vector<Ref*> deferredReleases_;
-    int updateDepth_ = 0;
-    bool hasDeadEntries_ = false;
+    std::vector<std::function<void(float)>> droppedCallbacks_;
+    int updateDepth_ = 0;  // passes of update() running
+    int batchDepth_ = 0;   // removals of many entries running
+    // Dead entries still in entries_; purged in bulk so that a removal stays constant time.
+    size_t deadEntries_ = 0;
 };
 
 }  // namespace engine

@@ -61,6 +61,20 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// A relative folder handed to the setters is taken against the current directory once, when
+// set: resolved names are then absolute, so a name that comes back (the texture cache keys
+// pictures by their resolved path) is not joined onto the root a second time.
+std::string absoluteFolder(const std::string& path) {
+    if (isAbsolute(path)) return withTrailingSlash(path);
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) {
+        logWarning("FileUtils: cannot make '%s' absolute: %s", path.c_str(), error.message().c_str());
+        return withTrailingSlash(path);
+    }
+    return withTrailingSlash(absolute.lexically_normal().string());
+}
+
 std::string defaultPackageRoot() {
     std::error_code error;
     std::filesystem::path cwd = std::filesystem::current_path(error);
@@ -109,7 +123,7 @@ FileUtils& FileUtils::instance() {
 FileUtils::FileUtils() : packageRoot_(defaultPackageRoot()), writablePath_(defaultWritablePath()) {}
 
 void FileUtils::setPackageRoot(const std::string& path) {
-    std::string root = path.empty() ? defaultPackageRoot() : withTrailingSlash(path);
+    std::string root = path.empty() ? defaultPackageRoot() : absoluteFolder(path);
     std::lock_guard lock(mutex_);
     packageRoot_ = std::move(root);
 }
@@ -247,7 +261,7 @@ void FileUtils::setWritablePath(const std::string& path) {
         logWarning("FileUtils: empty writable path ignored");
         return;
     }
-    std::string normalised = withTrailingSlash(path);
+    std::string normalised = absoluteFolder(path);
     ensureDirectory(normalised);
     std::lock_guard lock(mutex_);
     writablePath_ = std::move(normalised);

@@ -23,8 +23,8 @@ public:
     FileUtils(const FileUtils&) = delete;
     FileUtils& operator=(const FileUtils&) = delete;
 
-    // The read-only resources directory; stored with a trailing '/'. Empty restores the
-    // current directory.
+    // The read-only resources directory; stored absolute (a relative one is taken against
+    // the current directory now) with a trailing '/'. Empty restores the current directory.
     void setPackageRoot(const std::string& path);
     std::string getPackageRoot() const;
 
@@ -49,8 +49,9 @@ public:
 
     // Always ends with '/'; the directory is created when missing.
     std::string getWritablePath() const;
-    // Empty is refused with a log line and keeps the current path. A separator is appended
-    // when missing, because callers join file names straight onto it.
+    // Empty is refused with a log line and keeps the current path. Stored absolute, as the
+    // package root; a separator is appended when missing, because callers join file names
+    // straight onto it.
     void setWritablePath(const std::string& path);
 
     // Replace a file atomically (temp file, fsync, rename). A relative path is taken inside

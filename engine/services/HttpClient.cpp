@@ -91,6 +91,7 @@ void HttpClient::send(HttpRequest* request) {
     {
         std::lock_guard<std::mutex> queueLock(session_->mutex);
         session_->queue.push_back(std::move(job));
+        ++busy_;
     }
     session_->wake.notify_one();
 }
@@ -111,9 +112,11 @@ void HttpClient::workerLoop(Session& session, std::stop_token stop) {
             // Keep the request's last release on the thread that shuts down.
             std::lock_guard<std::mutex> lock(session.mutex);
             session.orphans.push_back(std::move(job));
+            --busy_;
             return;
         }
         postDelivery(std::move(job), std::move(result));
+        --busy_;
     }
 }
 
@@ -142,6 +145,15 @@ void HttpClient::deliver(uint64_t generation, RefPtr<HttpRequest>& request, Http
     request = nullptr;
 }
 
+bool HttpClient::waitUntilIdle(std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (busy_.load() != 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 void HttpClient::shutdown() {
     size_t dropped = stopSession();
     if (dropped) logInfo("HttpClient: shut down with %zu unfinished requests", dropped);
@@ -159,6 +171,7 @@ size_t HttpClient::stopSession() {
     for (auto& worker : session->workers) worker.request_stop();
     for (auto& worker : session->workers) worker.join();
     // Releasing the session here releases its unfinished requests on the caller's thread.
+    busy_ -= session->queue.size();
     return session->queue.size() + session->orphans.size();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,12 @@ public:
     // in the main-thread queue. Sending afterwards starts fresh workers.
     void shutdown();
 
+    // Any thread: waits until no request sent so far is still queued or being performed
+    // (their answers may still wait in the main-thread queue), at most `limit`. False when
+    // the limit passed first. Runs that go by frames use it so an answer arrives in the
+    // frame after its request, whatever the machine's speed.
+    bool waitUntilIdle(std::chrono::milliseconds limit) const;
+
     // Main thread: the error text of the response delivered last (empty after a success).
     const std::string& getErrorBuffer() const { return lastErrorText_; }
 
@@ -62,6 +69,8 @@ private:
     std::shared_ptr<Session> session_;
     // Bumped by shutdown; answers of an older generation are dropped on delivery.
     std::atomic<uint64_t> generation_{0};
+    // Requests queued or being performed.
+    std::atomic<size_t> busy_{0};
     std::string lastErrorText_;
 };
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,9 +50,11 @@ bool textToDouble(const std::string& text, double* out) {
     return false;
 }
 
-enum class ReadResult { Ok, Missing, Unreadable };
+enum class ReadResult { Ok, Missing, Unreadable, TooLarge };
 
-ReadResult readFile(const std::string& path, std::string* content, std::string* reason) {
+// Reads at most `cap` bytes; a file that holds more (or a device that never ends) is too
+// large, found before its content is held in memory.
+ReadResult readFile(const std::string& path, size_t cap, std::string* content, std::string* reason) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         // A missing parent directory (or a file where one should be) means no settings yet.
@@ -59,9 +62,25 @@ ReadResult readFile(const std::string& path, std::string* content, std::string* 
         *reason = std::strerror(errno);
         return ReadResult::Unreadable;
     }
+    struct stat info;
+    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0 &&
+        static_cast<unsigned long long>(info.st_size) > cap) {
+        std::fclose(file);
+        *reason = std::to_string(static_cast<long long>(info.st_size)) + " bytes";
+        return ReadResult::TooLarge;
+    }
+    if (info.st_size > 0) content->reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) content->append(buffer, count);
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (count > cap - content->size()) {
+            std::fclose(file);
+            content->clear();
+            *reason = "more than " + std::to_string(cap) + " bytes";
+            return ReadResult::TooLarge;
+        }
+        content->append(buffer, count);
+    }
     bool failed = std::ferror(file) != 0;
     int savedErrno = errno;
     std::fclose(file);
@@ -123,14 +142,22 @@ void SettingsStore::load() const {
         return;
     }
     removeStaleTempFiles();
-    std::string content;
     std::string reason;
-    switch (readFile(path, &content, &reason)) {
-        case ReadResult::Missing: return;
-        case ReadResult::Unreadable: moveAside("unreadable: " + reason); return;
-        case ReadResult::Ok: break;
+    // Out of memory while loading is treated as a file too large to load: the game starts
+    // with defaults instead of failing at every start.
+    try {
+        std::string content;
+        switch (readFile(path, kMaxFileBytes, &content, &reason)) {
+            case ReadResult::Missing: return;
+            case ReadResult::Unreadable: moveAside("unreadable: " + reason); return;
+            case ReadResult::TooLarge: moveAside("too large: " + reason); return;
+            case ReadResult::Ok: break;
+        }
+        if (!detail::decodeSettings(content, &values_, &reason)) moveAside("corrupted: " + reason);
+    } catch (const std::bad_alloc&) {
+        values_.clear();
+        moveAside("too large: out of memory while loading");
     }
-    if (!detail::decodeSettings(content, &values_, &reason)) moveAside("corrupted: " + reason);
 }
 
 void SettingsStore::moveAside(const std::string& reason) const {

@@ -4,6 +4,7 @@
 
 #include "engine/services/detail/SettingsFile.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +16,8 @@ namespace engine {
 //
 // Values live in memory and reach the file only on a flush, which replaces the file
 // atomically, so a crash leaves either the previous or the new content. The file is read
-// at first use; one that cannot be read or parsed is renamed to "<name>.corrupt-<n>"
-// (kept for inspection), logged, and the store starts empty.
+// at first use; one that cannot be read or parsed, or is larger than kMaxFileBytes, is
+// renamed to "<name>.corrupt-<n>" (kept for inspection), logged, and the store starts empty.
 //
 // A typed read of a value stored under another type converts where the meaning is plain
 // (int 3 read as double is 3.0, bool true read as int is 1, text "12" read as int is 12,
@@ -24,6 +25,8 @@ namespace engine {
 class SettingsStore {
 public:
     static constexpr const char* kFileName = "settings.txt";
+    // A file larger than this is not a file this store wrote: moved aside unread.
+    static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 
     // The store of the game, on FileUtils::instance().getWritablePath() + kFileName,
     // resolved at first use.

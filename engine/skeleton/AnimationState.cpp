@@ -199,8 +199,10 @@ void AnimationState::update(float dt) {
             const float start = std::max(from, 0.0f);
             int completed = 0;
             if (current->loop_ && duration > 0) {
-                if (std::floor(until / duration) > std::floor(start / duration))
-                    completed = int(std::min(std::floor(until / duration), 2147483647.0f));
+                // In double and clamped: a tiny duration gives loop counts beyond int.
+                const double loopsNow = std::floor(double(until) / double(duration));
+                if (loopsNow > std::floor(double(start) / double(duration)))
+                    completed = loopsNow >= 2147483647.0 ? 2147483647 : int(loopsNow);
             } else if ((from < duration || (duration <= 0 && from < 0)) && until >= duration) {
                 completed = 1;
             }

@@ -1,5 +1,6 @@
 // A posable instance of skeleton data: bones with local values and world transforms, slots
-// with their shown attachment and colour, and the current skin.
+// with their shown attachment, colours and deform, the drawing order, the constraints and
+// the current skin.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,8 @@
 #include "engine/skeleton/SkeletonData.h"
 
 namespace engine {
+
+class Skeleton;
 
 // Local values are relative to the parent bone (the skeleton's space for a root); angles in
 // degrees, counter-clockwise, y up. World values are in the skeleton's space, which is the
@@ -24,7 +27,10 @@ public:
     Bone* getParent() const { return parent_; }
     void setToSetupPose();
 
-    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+    // The animated local pose.
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
+    // The local pose the world transform was last computed from (constraints change it).
+    float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
 
     // Valid after Skeleton::updateWorldTransform.
     float getWorldX() const { return world_.tx; }
@@ -35,8 +41,15 @@ public:
     float getWorldScaleY() const;
     // Bone space to skeleton space.
     const AffineTransform& getWorldTransform() const { return world_; }
+    AffineTransform& worldTransform() { return world_; }
     Vec2 localToWorld(const Vec2& local) const { return world_.apply(local); }
+    // From the animated local pose.
     void updateWorldTransform();
+    // From the given local values, which become the applied pose.
+    void updateWorldTransform(float px, float py, float rot, float sx, float sy, float shx, float shy);
+    // The linear part the local transform is combined with (the parent's, as far as the
+    // transform mode inherits it; identity for a root). Its translation is the parent's.
+    AffineTransform inheritedTransform() const;
 
 private:
     const BoneData* data_;
@@ -46,23 +59,41 @@ private:
 
 class Slot {
 public:
-    Slot(const SlotData& data, Bone& bone) : data_(&data), bone_(&bone) {}
+    Slot(const SlotData& data, Bone& bone, const Skeleton& skeleton)
+        : data_(&data), bone_(&bone), skeleton_(&skeleton) {}
 
     const SlotData& getData() const { return *data_; }
     const std::string& getName() const { return data_->name; }
     Bone& getBone() const { return *bone_; }
+    const Skeleton& getSkeleton() const { return *skeleton_; }
     // Null when the slot shows nothing.
     const Attachment* getAttachment() const { return attachment_; }
-    void setAttachment(const Attachment* attachment) { attachment_ = attachment; }
-    // The shown attachment's outline in the skeleton's space; empty when nothing is shown.
+    // A different attachment drops the deform of the previous one.
+    void setAttachment(const Attachment* attachment);
+    // The shown attachment's vertices in the skeleton's space; empty when nothing is shown.
     std::vector<Vec2> computeWorldVertices() const;
 
     Color4F color;
+    Color4F darkColor{0, 0, 0, 1};
+    // Offsets added to the shown vertex attachment's vertices (empty for none).
+    std::vector<float> deform;
 
 private:
     const SlotData* data_;
     Bone* bone_;
+    const Skeleton* skeleton_;
     const Attachment* attachment_ = nullptr;
+};
+
+struct IkConstraint {
+    const IkConstraintData* data;
+    float mix;
+    int bendDirection;
+};
+
+struct TransformConstraint {
+    const TransformConstraintData* data;
+    float mixRotate, mixX, mixY, mixScaleX, mixScaleY, mixShearY;
 };
 
 class Skeleton {
@@ -74,10 +105,17 @@ public:
 
     const SkeletonData& getData() const { return *data_; }
     std::vector<std::unique_ptr<Bone>>& getBones() { return bones_; }
+    const std::vector<std::unique_ptr<Bone>>& getBones() const { return bones_; }
     std::vector<std::unique_ptr<Slot>>& getSlots() { return slots_; }
+    // Slots back to front as they are drawn now.
+    std::vector<Slot*>& getDrawOrder() { return drawOrder_; }
+    std::vector<IkConstraint>& getIkConstraints() { return ik_; }
+    std::vector<TransformConstraint>& getTransformConstraints() { return transforms_; }
     Bone* findBone(const std::string& name) const;
     Slot* findSlot(const std::string& name) const;
     int findSlotIndex(const std::string& name) const { return data_->findSlot(name); }
+    IkConstraint* findIkConstraint(const std::string& name);
+    TransformConstraint* findTransformConstraint(const std::string& name);
 
     // Null for the default skin only.
     const Skin* getSkin() const { return skin_; }
@@ -91,15 +129,26 @@ public:
     bool setAttachment(const std::string& slotName, const std::string& attachmentName);
 
     void setToSetupPose();
+    // Bones and constraints.
     void setBonesToSetupPose();
+    // Slots (attachment, colours, deform) and the drawing order.
     void setSlotsToSetupPose();
-    // Parents before children (the data's order guarantees it).
+    // Parents before children, then each constraint in its order, with the bones below
+    // the constrained ones following.
     void updateWorldTransform();
 
 private:
+    void updateDescendants(const std::vector<int>& changed);
+
     std::shared_ptr<const SkeletonData> data_;
     std::vector<std::unique_ptr<Bone>> bones_;
     std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<Slot*> drawOrder_;
+    std::vector<IkConstraint> ik_;
+    std::vector<TransformConstraint> transforms_;
+    // Constraints in update order: index >= 0 an IK constraint, < 0 transform ~index.
+    std::vector<int> constraintOrder_;
+    std::vector<char> touched_;
     const Skin* skin_ = nullptr;
 };
 

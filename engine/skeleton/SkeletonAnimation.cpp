@@ -139,32 +139,97 @@ void SkeletonAnimation::update(float dt) {
     skeleton_->updateWorldTransform();
 }
 
+BlendFunc SkeletonAnimation::blendFor(BlendMode mode) {
+    // Every texture holds premultiplied colour, so each mode is written for that.
+    constexpr uint32_t kOne = 1, kOneMinusSrcColor = 0x0301, kOneMinusSrcAlpha = 0x0303, kDstColor = 0x0306;
+    switch (mode) {
+        case BlendMode::Additive: return {kOne, kOne};
+        case BlendMode::Multiply: return {kDstColor, kOneMinusSrcAlpha};
+        case BlendMode::Screen: return {kOne, kOneMinusSrcColor};
+        case BlendMode::Normal: break;
+    }
+    return BlendFunc::premultiplied();
+}
+
+void SkeletonAnimation::flushBatch(Renderer& renderer, const AffineTransform& nodeToWorld, float z) {
+    if (!batch_.empty() && batchTexture_)
+        renderer.drawTriangles(batchTexture_, batch_.data(), batch_.size(), nodeToWorld, z, batchBlend_);
+    batch_.clear();
+}
+
 void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const float z = getGlobalZOrder();
     const Color3B& tint = getDisplayedColor();
     const float opacity = getDisplayedOpacity() / 255.0f;
-    for (const auto& slot : skeleton_->getSlots()) {
+    batch_.clear();
+    batchTexture_ = nullptr;
+    for (Slot* slot : skeleton_->getDrawOrder()) {
         const Attachment* attachment = slot->getAttachment();
-        if (!attachment || attachment->getType() != AttachmentType::Region) continue;
-        const auto& region = static_cast<const RegionAttachment&>(*attachment);
-        if (!region.region || !region.atlas) continue;
-        const AtlasPage& page = region.atlas->getPages()[size_t(region.region->page)];
+        if (!attachment) continue;
+        const SkeletonAtlas* atlas = nullptr;
+        const AtlasRegion* region = nullptr;
+        Color4F color;
+        if (attachment->getType() == AttachmentType::Region) {
+            const auto& r = static_cast<const RegionAttachment&>(*attachment);
+            atlas = r.atlas;
+            region = r.region;
+            color = r.color;
+        } else if (attachment->getType() == AttachmentType::Mesh) {
+            const auto& m = static_cast<const MeshAttachment&>(*attachment);
+            atlas = m.atlas;
+            region = m.region;
+            color = m.color;
+        }
+        if (!region || !atlas) continue;
+        const AtlasPage& page = atlas->getPages()[size_t(region->page)];
         if (!page.texture || page.pixelSize.width <= 0 || page.pixelSize.height <= 0) continue;
-        std::vector<Vec2> corners = region.computeWorldVertices(slot->getBone());
-        const Rect& r = region.region->rectInPixels;
-        const float u0 = r.minX() / page.pixelSize.width, u1 = r.maxX() / page.pixelSize.width;
-        const float v0 = r.minY() / page.pixelSize.height, v1 = r.maxY() / page.pixelSize.height;
-        const Color4B color = premultiplied(slot->color.r * region.color.r * tint.r / 255.0f,
-                                            slot->color.g * region.color.g * tint.g / 255.0f,
-                                            slot->color.b * region.color.b * tint.b / 255.0f,
-                                            slot->color.a * region.color.a * opacity);
-        Quad quad{{corners[0], color, {u0, v1}}, {corners[1], color, {u1, v1}},
-                  {corners[3], color, {u0, v0}}, {corners[2], color, {u1, v0}}};
-        renderer.drawQuad(page.texture.get(), quad, nodeToWorld, z);
+        Texture2D* texture = page.texture.get();
+        const BlendFunc blend = blendFor(slot->getData().blend);
+        if (texture != batchTexture_ || !(blend == batchBlend_)) {
+            flushBatch(renderer, nodeToWorld, z);
+            batchTexture_ = texture;
+            batchBlend_ = blend;
+        }
+        const Color4B vertexColor = premultiplied(slot->color.r * color.r * tint.r / 255.0f,
+                                                  slot->color.g * color.g * tint.g / 255.0f,
+                                                  slot->color.b * color.b * tint.b / 255.0f,
+                                                  slot->color.a * color.a * opacity);
+        if (attachment->getType() == AttachmentType::Region) {
+            const auto& r = static_cast<const RegionAttachment&>(*attachment);
+            const std::vector<Vec2> corners = r.computeWorldVertices(*slot);
+            const std::vector<Vec2> uvs = r.computeUVs();
+            for (int i : {0, 1, 2, 0, 2, 3}) batch_.push_back({corners[size_t(i)], vertexColor, uvs[size_t(i)]});
+        } else {
+            const auto& m = static_cast<const MeshAttachment&>(*attachment);
+            m.computeWorldVertices(*slot, scratch_);
+            for (uint16_t index : m.triangles) batch_.push_back({scratch_[index], vertexColor, m.uvs[index]});
+        }
     }
+    flushBatch(renderer, nodeToWorld, z);
+    batchTexture_ = nullptr;
     if (debugSlots_) {
-        for (const auto& slot : skeleton_->getSlots()) {
+        for (Slot* slot : skeleton_->getDrawOrder()) {
+            const Attachment* attachment = slot->getAttachment();
+            if (!attachment) continue;
             std::vector<Vec2> outline = slot->computeWorldVertices();
+            if (attachment->getType() == AttachmentType::Mesh) {
+                const auto& m = static_cast<const MeshAttachment&>(*attachment);
+                // The hull is the outline; a mesh without one shows its triangles' edges.
+                if (m.hullLength >= 2) {
+                    outline.resize(m.hullLength);
+                } else {
+                    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3)
+                        for (int e = 0; e < 3; ++e)
+                            drawLine(renderer, nodeToWorld, z, outline[m.triangles[t + size_t(e)]],
+                                     outline[m.triangles[t + size_t((e + 1) % 3)]], 1, kSlotOutline);
+                    continue;
+                }
+            }
+            if (outline.size() == 1) {
+                drawLine(renderer, nodeToWorld, z, outline[0] - Vec2(3, 0), outline[0] + Vec2(3, 0), 1, kSlotOutline);
+                drawLine(renderer, nodeToWorld, z, outline[0] - Vec2(0, 3), outline[0] + Vec2(0, 3), 1, kSlotOutline);
+                continue;
+            }
             for (size_t i = 0; outline.size() > 1 && i < outline.size(); ++i)
                 drawLine(renderer, nodeToWorld, z, outline[i], outline[(i + 1) % outline.size()], 1, kSlotOutline);
         }

@@ -1,5 +1,6 @@
 // The skeleton node: a skeleton and its animation state built from a skeleton-data file and
-// an atlas, drawn as textured quads with optional bone and slot-outline debug drawing.
+// an atlas, drawn as textured triangles batched per texture and blend mode, with optional
+// bone and slot-outline debug drawing.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,8 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Attachment.h"
@@ -80,11 +83,19 @@ public:
     SkeletonAnimation() = default;
 
 private:
+    static BlendFunc blendFor(BlendMode mode);
+    void flushBatch(Renderer& renderer, const AffineTransform& nodeToWorld, float z);
+
     std::shared_ptr<const SkeletonData> data_;
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
     bool debugBones_ = false;
     bool debugSlots_ = false;
+    // Consecutive slots of one texture and blend mode go out as one triangle list.
+    std::vector<Vertex> batch_;
+    Texture2D* batchTexture_ = nullptr;
+    BlendFunc batchBlend_;
+    std::vector<Vec2> scratch_;
 };
 
 }  // namespace engine

@@ -26,6 +26,14 @@ float AppConfig::getFriendGameRate() const {
     return AppConfigAux::getInstance()->getLocalAppConfigData().friendGameRate;
 }
 
+void AppConfig::useConfigServer(const std::string& server) const {
+    if (server.empty()) return;
+    std::string root = server;
+    while (!root.empty() && root.back() == '/') root.pop_back();
+    if (AppConfigAux::getInstance()->setBaseURLs(root + "/configs", root + "/promotion"))
+        engine::logInfo("AppConfig: configuration from %s", root.c_str());
+}
+
 void AppConfig::doGetConfig(const std::string& appVersion) const {
     engine::logDebug("AppConfig::doGetConfig: app version \"%s\"", appVersion.c_str());
     AppConfigAux::getInstance()->setAppVersion(appVersion);

@@ -21,6 +21,9 @@ public:
     virtual bool getIsStickee() const;
     virtual float getFriendGameRate() const;
 
+    // Main thread: the documents come from "<server>/configs" and "<server>/promotion" (an
+    // https:// address) instead of the build's own host; empty keeps the build's.
+    void useConfigServer(const std::string& server) const;
     // Main thread: keeps the version and asks for a refresh.
     void doGetConfig(const std::string& appVersion) const;
     // Main thread: a refresh, throttled to one attempt sequence per 90 s.

@@ -2,7 +2,6 @@
 // refresh and the cross-promotion ranks and choice.
 #include "game/app/AppConfigAux.h"
 
-#include <cctype>
 #include <cmath>
 #include <set>
 
@@ -13,17 +12,17 @@
 #include "engine/scheduler/Scheduler.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
+#include "game/app/ConfigDocuments.h"
+#include "game/app/CustomCBImageDownload.h"
 #include "game/app/GameSettingsKeys.h"
 
 namespace {
 
-// The static file host of the game's configuration: documents over HTTP, promotion lists
-// over HTTPS.
-constexpr const char* kConfigBaseURL = "http://static.plexa2d.com/morvane/configs";
+// The static file host of the game's configuration, over HTTPS for both kinds of document:
+// over plain HTTP anyone on the way could hand the game a configuration of their own.
+constexpr const char* kConfigBaseURL = "https://static.plexa2d.com/morvane/configs";
 constexpr const char* kPromotionBaseURL = "https://static.plexa2d.com/morvane/promotion";
 constexpr const char* kPlatformWord = "android";
-
-constexpr size_t kMaxCCBVersionLength = 64;
 
 int nowWholeSeconds() { return static_cast<int>(std::floor(engine::wallClockSeconds())); }
 
@@ -34,16 +33,6 @@ long firstDrawAfterSeeding(long seed) {
     const uint64_t state = ((static_cast<uint64_t>(static_cast<uint32_t>(seed)) << 16) | 0x330E) & mask;
     const uint64_t next = (state * 0x5DEECE66Dull + 0xB) & mask;
     return static_cast<long>(next >> 17);
-}
-
-// The list's version names a file on the host; only a plain name is used there.
-bool isPlainVersionName(const std::string& version) {
-    if (version.empty() || version.size() > kMaxCCBVersionLength || version == "." || version == "..")
-        return false;
-    for (char c : version) {
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-')) return false;
-    }
-    return true;
 }
 
 // A document usable at all: parses, and its root is not null.
@@ -100,10 +89,18 @@ std::string AppConfigAux::getCustomCBConfigURL(const std::string& ccbVersion) co
     return engine::format("%s/%s/%s.json", promotionBaseURL_.c_str(), kPlatformWord, ccbVersion.c_str());
 }
 
-void AppConfigAux::setBaseURLs(std::string configBase, std::string promotionBase) {
+bool AppConfigAux::setBaseURLs(std::string configBase, std::string promotionBase) {
+    for (const std::string* base : {&configBase, &promotionBase}) {
+        if (base->rfind("https://", 0) != 0 || base->size() <= 8) {
+            engine::logWarning("AppConfigAux: base address \"%s\" is not https://; the bases stay as they are",
+                               base->c_str());
+            return false;
+        }
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     configBaseURL_ = std::move(configBase);
     promotionBaseURL_ = std::move(promotionBase);
+    return true;
 }
 
 void AppConfigAux::handleError(const std::string&) const {}
@@ -192,6 +189,10 @@ void AppConfigAux::setLocalCustomCBDatas(const std::vector<CustomCBData>& list, 
         cachedCustomCBText_ = text;
     }
     writeSetting(GameKeys::kCustomCBCache, text);
+    // Icons of earlier lists would otherwise stay on the device for good.
+    std::set<std::string> named;
+    for (const CustomCBData& entry : list) named.insert(CustomCBImageDownload::getImageNameOfUrl(entry.imageURL));
+    CustomCBImageDownload::removeIconsOtherThan(named);
 }
 
 // --- parsing ----------------------------------------------------------------------------
@@ -212,64 +213,11 @@ std::string AppConfigAux::getResponseResult(engine::HttpClient* client, engine::
 }
 
 bool AppConfigAux::parseAppConfig(const std::string& text, AppConfigData& data) const {
-    engine::Json root;
-    if (!parseDocument(text, root)) return false;
-    const engine::Json* ads = root.findMember("ads");
-    if (!ads || !ads->isObject()) return false;
-
-    auto readBool = [ads](const char* name, bool& field) {
-        const engine::Json* value = ads->findMember(name);
-        if (value && value->isBool()) field = value->getBool();
-    };
-    auto readNumber = [ads](const char* name, float& field) {
-        const engine::Json* value = ads->findMember(name);
-        if (value && value->isNumber()) field = static_cast<float>(value->getDouble());
-    };
-    readBool("stickee", data.stickee);
-    readBool("friendGame", data.friendGame);
-    readNumber("friendGameRate", data.friendGameRate);
-    readBool("moreGame", data.moreGame);
-    readBool("ratingPage", data.ratingPage);
-    readNumber("showCBRateMiniGame", data.showCBRateMiniGame);
-    readNumber("showCBRateGame", data.showCBRateGame);
-    if (const engine::Json* value = ads->findMember("HBannerShowTime"); value && value->isInt())
-        data.HBannerShowTime = static_cast<float>(value->getInt());
-    if (const engine::Json* value = ads->findMember("ccbVersion"); value && value->isString()) {
-        if (isPlainVersionName(value->getString()))
-            data.ccbVersion = value->getString();
-        else
-            engine::logWarning("AppConfigAux: ccbVersion is not a plain name; keeping \"%s\"", data.ccbVersion.c_str());
-    }
-    data.valid = true;
-    return true;
+    return ConfigDocuments::parseAppConfig(text, data);
 }
 
 bool AppConfigAux::parseCustomCBConfig(const std::string& text, std::vector<CustomCBData>& list) const {
-    engine::Json root;
-    if (!parseDocument(text, root) || !root.isArray()) return false;
-    std::vector<CustomCBData> entries;
-    for (const engine::Json& element : root.getArray()) {
-        CustomCBData entry;
-        auto readInt = [&element](const char* name, int& field) {
-            const engine::Json* value = element.findMember(name);
-            if (value && value->isInt()) field = value->getInt();
-        };
-        auto readText = [&element](const char* name, std::string& field) {
-            const engine::Json* value = element.findMember(name);
-            if (value && value->isString()) field = value->getString();
-        };
-        readInt("id", entry.id);
-        readText("name", entry.name);
-        readText("description", entry.description);
-        readText("bundleId", entry.bundleId);
-        readText("imageURL", entry.imageURL);
-        readText("storeURL", entry.storeURL);
-        readInt("weight", entry.weight);
-        entries.push_back(std::move(entry));
-    }
-    if (entries.empty()) return false;
-    list = std::move(entries);
-    return true;
+    return ConfigDocuments::parseCustomCBList(text, list, kMaxListEntries);
 }
 
 // --- refresh ----------------------------------------------------------------------------
@@ -277,7 +225,9 @@ bool AppConfigAux::parseCustomCBConfig(const std::string& text, std::vector<Cust
 void AppConfigAux::refreshConfig() {
     loadCachesFromSettings();
     attemptCount = 0;
-    if (nowWholeSeconds() - lastRefreshTime <= kRefreshThrottleSeconds) return;
+    // A clock set back gives a negative gap; waiting for it to catch up could take days.
+    const int gap = nowWholeSeconds() - lastRefreshTime;
+    if (gap >= 0 && gap <= kRefreshThrottleSeconds) return;
     engine::Scheduler::instance().unschedule(schedule_selector(AppConfigAux::doRefreshConfig), this);
     doRefreshConfig(0.0f);
 }
@@ -294,20 +244,34 @@ void AppConfigAux::doRefreshConfig(float) {
         requestWebAppConfig([this, version](const AppConfigData& data, const std::string& text) {
             setLocalAppConfigVersion(version);
             setLocalAppConfigData(data, text);
-            requestWebCustomCBConfig(data.ccbVersion, [this](const std::vector<CustomCBData>& list,
-                                                             const std::string& listText) {
-                setLocalCustomCBDatas(list, listText);
+            const std::string listVersion = data.ccbVersion;
+            requestWebCustomCBConfig(listVersion, [this, listVersion](const std::vector<CustomCBData>& list,
+                                                                      const std::string& listText) {
+                applyListOfVersion(listVersion, list, listText);
             });
         });
     });
 
-    const AppConfigData inForce = getLocalAppConfigData();
-    requestWebCustomCBConfig(inForce.ccbVersion, [this](const std::vector<CustomCBData>& list,
-                                                        const std::string& text) {
-        // Asking for every icon path starts the downloads of those not on the device yet.
-        for (const CustomCBData& entry : list) entry.getLocalImagePath();
-        setLocalCustomCBDatas(list, text);
+    const std::string inForceVersion = getLocalAppConfigData().ccbVersion;
+    requestWebCustomCBConfig(inForceVersion, [this, inForceVersion](const std::vector<CustomCBData>& list,
+                                                                    const std::string& text) {
+        applyListOfVersion(inForceVersion, list, text);
     });
+}
+
+// Both list requests of a refresh may be in flight at once; the one answering for a version
+// no longer in force arrives too late to matter.
+void AppConfigAux::applyListOfVersion(const std::string& ccbVersion, const std::vector<CustomCBData>& list,
+                                      const std::string& text) {
+    const std::string inForce = getLocalAppConfigData().ccbVersion;
+    if (ccbVersion != inForce) {
+        engine::logInfo("AppConfigAux: promotion list %s arrived after %s came into force; ignored",
+                        ccbVersion.c_str(), inForce.c_str());
+        return;
+    }
+    setLocalCustomCBDatas(list, text);
+    // Asking for every icon path starts the downloads of those not on the device yet.
+    for (const CustomCBData& entry : list) entry.getLocalImagePath();
 }
 
 engine::HttpRequest* AppConfigAux::newRequest(

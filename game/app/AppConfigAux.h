@@ -35,6 +35,8 @@ public:
     static constexpr int kMaxAttempts = 3;
     // A configuration document larger than this fails its transfer.
     static constexpr size_t kMaxDocumentBytes = 256 * 1024;
+    // Entries of a promotion list beyond this are ignored (each may download an icon).
+    static constexpr size_t kMaxListEntries = 32;
 
     static constexpr const char* kAppConfigPackageFile = "Configs/JSON/appconfig.json";
     static constexpr const char* kCustomCBPackageFile = "Configs/JSON/ccbconfig.json";
@@ -71,8 +73,10 @@ public:
     std::string getAppConfigVersionURL() const;
     std::string getAppConfigURL() const;
     std::string getCustomCBConfigURL(const std::string& ccbVersion) const;
-    // The folders of the documents: the build's constants until set (tests use a local server).
-    void setBaseURLs(std::string configBase, std::string promotionBase);
+    // The folders of the documents: the build's constants until set (QA and tests point them
+    // at another server). Both must be https:// addresses; false (logged, nothing changed)
+    // otherwise.
+    bool setBaseURLs(std::string configBase, std::string promotionBase);
 
     void handleError(const std::string& error) const;
 
@@ -97,6 +101,8 @@ protected:
 
 private:
     void loadCachesFromSettings();
+    void applyListOfVersion(const std::string& ccbVersion, const std::vector<CustomCBData>& list,
+                            const std::string& text);
     void randomizeWeightsLocked() const;
     std::string packageText(const char* file) const;
     engine::HttpRequest* newRequest(const std::string& url,

@@ -48,7 +48,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     QXAD::loadAD();
     QXAD::cacheInterstritial();
     QXSpread::saveStartGameFlurryEvent();
-    AppConfig::getInstance()->doGetConfig(QXSpread::getAppVersion());
+    const std::string appVersion = QXSpread::getAppVersion();
+    AppConfig::getInstance()->useConfigServer(QXSpread::getConfigServer());
+    AppConfig::getInstance()->doGetConfig(appVersion);
     CustomCBData::setInstalledChecker(
         [](const CustomCBData& data) { return WeakListener::checkAppIsInstall(data); });
     weakListener = WeakListener::create();
@@ -60,6 +62,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         TQUtilities::sendLifeFullNotification(kFirstBonusReminderDelay);
     }
     if (readSetting(GameKeys::App_first_launch) == 0) writeSetting(GameKeys::App_first_launch, 1);
+    clampStoredBalances();
 
     engine::Director& director = engine::Director::instance();
     director.setDisplayStats(false);

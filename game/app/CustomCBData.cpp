@@ -51,7 +51,7 @@ std::string CustomCBData::getLocalImagePath() const {
     if (name.empty()) return std::string();
     const engine::FileUtils& files = engine::FileUtils::instance();
     std::string path = files.fullPathForFilename(kPackagedIconFolder + name);
-    if (path.empty() || !files.isFileExist(path)) path = files.getWritablePath() + name;
+    if (path.empty() || !files.isFileExist(path)) path = CustomCBImageDownload::iconPath(name);
     if (!files.isFileExist(path)) {
         path.clear();
         CustomCBImageDownload::getInstance()->downloadImage(imageURL);

@@ -1,47 +1,22 @@
 // Icon downloads of the cross-promotion entries: one request per address and process, the
-// body checked to be a picture and written atomically under a safe file name.
+// body checked to be a picture and written atomically under a safe file name in the icons'
+// folder, while that folder stays within its byte cap.
 #include "game/app/CustomCBImageDownload.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
+#include "game/app/IconName.h"
 
 namespace {
-
-bool endsWithNoCase(const std::string& text, const std::string& tail) {
-    if (text.size() < tail.size()) return false;
-    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char lowerTail, char c) {
-                          return std::tolower(static_cast<unsigned char>(c)) == lowerTail;
-                      });
-}
-
-bool isPlainPictureName(const std::string& name) {
-    if (name.empty() || name.size() > CustomCBImageDownload::kMaxPlainNameLength || name[0] == '.')
-        return false;
-    for (char c : name) {
-        const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
-        if (!plain) return false;
-    }
-    for (const char* ending : {".png", ".jpg", ".jpeg", ".webp", ".gif"})
-        if (endsWithNoCase(name, ending) && name.size() > std::string(ending).size()) return true;
-    return false;
-}
-
-uint64_t fnv1a64(const std::string& text) {
-    uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 bool startsWith(const std::vector<char>& body, const char* magic, size_t length, size_t offset = 0) {
     return body.size() >= offset + length && std::equal(magic, magic + length, body.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -51,6 +26,21 @@ bool startsWith(const std::vector<char>& body, const char* magic, size_t length,
 bool looksLikePicture(const std::vector<char>& body) {
     return startsWith(body, "\x89PNG\r\n\x1a\n", 8) || startsWith(body, "\xFF\xD8\xFF", 3) ||
            startsWith(body, "GIF8", 4) || (startsWith(body, "RIFF", 4) && startsWith(body, "WEBP", 4, 8));
+}
+
+std::string iconFolder() { return engine::FileUtils::instance().getWritablePath() + CustomCBImageDownload::kIconFolder; }
+
+// Bytes of the regular files in the icons' folder (temporary files of a write included).
+size_t folderBytes(const std::string& folder) {
+    size_t total = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code sizeError;
+        if (!it->is_regular_file(sizeError)) continue;
+        const uintmax_t size = it->file_size(sizeError);
+        if (!sizeError) total += static_cast<size_t>(size);
+    }
+    return total;
 }
 
 bool isWebAddress(const std::string& url) {
@@ -64,12 +54,26 @@ CustomCBImageDownload* CustomCBImageDownload::getInstance() {
     return instance;
 }
 
-std::string CustomCBImageDownload::getImageNameOfUrl(const std::string& url) {
-    const size_t slash = url.rfind('/');
-    const std::string segment = slash == std::string::npos ? url : url.substr(slash + 1);
-    if (segment.empty()) return std::string();
-    if (isPlainPictureName(segment)) return segment;
-    return engine::format("ccbicon_%016llx", static_cast<unsigned long long>(fnv1a64(segment)));
+std::string CustomCBImageDownload::getImageNameOfUrl(const std::string& url) { return iconFileNameOfUrl(url); }
+
+std::string CustomCBImageDownload::iconPath(const std::string& name) { return iconFolder() + name; }
+
+size_t CustomCBImageDownload::removeIconsOtherThan(const std::set<std::string>& keep) {
+    const std::string folder = iconFolder();
+    std::vector<std::filesystem::path> stale;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && keep.count(it->path().filename().string()) == 0)
+            stale.push_back(it->path());
+    }
+    size_t removed = 0;
+    for (const std::filesystem::path& path : stale) {
+        std::error_code removeError;
+        if (std::filesystem::remove(path, removeError)) ++removed;
+    }
+    if (removed) engine::logInfo("CustomCBImageDownload: removed %zu icons no list in force names", removed);
+    return removed;
 }
 
 void CustomCBImageDownload::downloadImage(const std::string& url) {
@@ -107,9 +111,20 @@ void CustomCBImageDownload::imageDownloadCallback(engine::HttpClient*, engine::H
         if (downloadingURLs.erase(url) == 0) return;
     }
     if (body.empty()) return;  // asked for again at the next lookup
-    const std::string path = engine::FileUtils::instance().getWritablePath() + getImageNameOfUrl(url);
+    const std::string folder = iconFolder();
+    engine::FileUtils::instance().createDirectory(folder);
+    const size_t used = folderBytes(folder);
+    if (used + body.size() > kMaxTotalIconBytes) {
+        // Kept as requested, so the icon is not fetched again while the app runs.
+        std::lock_guard<std::mutex> lock(mutex_);
+        downloadingURLs.insert(url);
+        engine::logWarning("CustomCBImageDownload: icon folder holds %zu bytes; an icon of %zu bytes would pass "
+                           "the cap of %zu; not stored",
+                           used, body.size(), kMaxTotalIconBytes);
+        return;
+    }
     const std::vector<uint8_t> bytes(body.begin(), body.end());
-    engine::FileUtils::instance().writeDataToFile(bytes, path);
+    engine::FileUtils::instance().writeDataToFile(bytes, folder + getImageNameOfUrl(url));
 }
 
 bool CustomCBImageDownload::isDownloading(const std::string& url) const {

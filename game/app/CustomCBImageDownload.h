@@ -1,4 +1,5 @@
-// Fetches the icons of cross-promotion entries into the writable directory, once each.
+// Fetches the icons of cross-promotion entries into their own folder of the writable
+// directory, once each, within a cap on the folder's bytes; removes the icons no list names.
 #pragma once
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "game/app/IconName.h"
 
 namespace engine {
 class HttpClient;
@@ -19,7 +21,10 @@ public:
     // An icon body larger than this fails the transfer.
     static constexpr size_t kMaxIconBytes = 1024 * 1024;
     // Longest icon file name kept as the address gives it.
-    static constexpr size_t kMaxPlainNameLength = 128;
+    static constexpr size_t kMaxPlainNameLength = kMaxPlainIconNameLength;
+    // The icons' folder below the writable directory, and the most bytes it may hold.
+    static constexpr const char* kIconFolder = "ccbicons/";
+    static constexpr size_t kMaxTotalIconBytes = 4 * 1024 * 1024;
 
     static CustomCBImageDownload* getInstance();
 
@@ -29,6 +34,11 @@ public:
     // so no address can name another folder or a file of the game. Empty when the address
     // ends with '/'.
     static std::string getImageNameOfUrl(const std::string& url);
+    // Where a downloaded icon of that file name is kept. Any thread.
+    static std::string iconPath(const std::string& name);
+    // Main thread: deletes the downloaded icons whose names are not in `keep` (the icons of
+    // the list in force); returns how many went.
+    static size_t removeIconsOtherThan(const std::set<std::string>& keep);
 
     // Starts the download unless the address is already requested. Any thread.
     void downloadImage(const std::string& url);

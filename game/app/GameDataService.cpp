@@ -2,6 +2,7 @@
 #include "game/app/GameDataService.h"
 
 #include "engine/services/NotificationCenter.h"
+#include "game/app/BalanceCredit.h"
 #include "game/app/GameSettingsKeys.h"
 
 GameDataService* GameDataService::getGameInstance() {
@@ -36,5 +37,5 @@ void GameDataService::setCurrentMiniGameGetCoins(int coins) {
 }
 
 void GameDataService::levelUpInMiniGameUpLoadData() {
-    setCurrentCoins(getCurrentMiniGameGetCoins() + readSetting(GameKeys::My_Coins));
+    setCurrentCoins(creditBalance(readSetting(GameKeys::My_Coins), getCurrentMiniGameGetCoins()));
 }

@@ -30,6 +30,23 @@ engine::SettingsStore& store() { return engine::SettingsStore::instance(); }
 int readSetting(const GameIntKey& key) {
     return store().getIntegerForKey(key.name, key.defaultValue);
 }
+void clampStoredBalances() {
+    for (const GameIntKey& key : {GameKeys::My_Coins, GameKeys::My_Gems}) {
+        const int stored = readSetting(key);
+        if (stored >= 0) continue;
+        engine::logWarning("stored %s was %d; set to 0", key.name, stored);
+        writeSetting(key, 0);
+    }
+}
+
+int readPlayerLevel() {
+    constexpr int kFirst = 1, kLast = 4;
+    const int stored = readSetting(GameKeys::My_Level);
+    if (stored >= kFirst && stored <= kLast) return stored;
+    const int level = stored < kFirst ? kFirst : kLast;
+    engine::logWarning("stored level %d is outside %d..%d; playing at level %d", stored, kFirst, kLast, level);
+    return level;
+}
 bool readSetting(const GameBoolKey& key) {
     return store().getBoolForKey(key.name, key.defaultValue);
 }

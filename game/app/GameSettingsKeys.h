@@ -97,6 +97,12 @@ bool readSetting(const GameBoolKey& key);
 double readSetting(const GameDoubleKey& key);
 std::string readSetting(const GameTextKey& key);
 void writeSetting(const GameIntKey& key, int value);
+// A stored coin or gem balance below 0 (a damaged file) is set to 0, with a log line; the
+// start-up calls it once, so every screen shows and spends what it can pay with.
+void clampStoredBalances();
+// The player's level as every screen uses it: a stored "My_Level" outside 1..4 reads as the
+// nearest of them (logged), so a damaged value neither blocks nor skips levels.
+int readPlayerLevel();
 void writeSetting(const GameBoolKey& key, bool value);
 void writeSetting(const GameDoubleKey& key, double value);
 void writeSetting(const GameTextKey& key, const std::string& value);

@@ -9,6 +9,7 @@
 #include "engine/services/MessageBox.h"
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/SettingsStore.h"
+#include "game/app/BalanceCredit.h"
 #include "game/app/GameDataService.h"
 #include "game/app/GameRefArray.h"
 #include "game/app/GameSettingsKeys.h"
@@ -30,7 +31,7 @@ void payVideoReward() {
     engine::showMessageBox(engine::format("You've got %d coins!", kVideoRewardCoins),
                            "Congratulations!");
     GameDataService* data = GameDataService::getGameInstance();
-    data->setCurrentCoins(data->getCurrentCoins() + kVideoRewardCoins);
+    data->setCurrentCoins(creditBalance(data->getCurrentCoins(), kVideoRewardCoins));
 }
 
 // Runs `member` on the main thread at the start of the next frame; one run per call, and
@@ -107,7 +108,10 @@ void GameSharedService::_preloadSoundEffect(float) {
 
 void GameSharedService::addCoins() { runOnNextFrame(&GameSharedService::_addCoins); }
 
-void GameSharedService::_addCoins(float) { payVideoReward(); }
+void GameSharedService::_addCoins(float) {
+    ++videoAnswers;
+    payVideoReward();
+}
 
 void GameSharedService::onVideoCompleted() { addCoins(); }
 

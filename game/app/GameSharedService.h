@@ -49,6 +49,8 @@ public:
     void addCoins();
     void _addCoins(float dt);
     void onVideoCompleted();
+    // How many completed videos have been paid since the start (main thread).
+    int getVideoAnswers() const { return videoAnswers; }
     void _onVideoCompleted(float dt);
     void onUnityAdsVideoCompleted();
     void _onUnityAdsVideoCompleted(float dt);
@@ -135,6 +137,7 @@ private:
 
     engine::Node* notificationRootNode = nullptr;  // non-owning: the director keeps it
     int soundPreloadIndex = 0;
+    int videoAnswers = 0;
     int unityAdsRewardKind = 0;
     std::atomic<bool> preparedForRewardDownload{false};
     std::atomic<bool> rewardInfoCorrect{false};

@@ -174,6 +174,10 @@ std::string getAppVersionJNI() {
     return bridge().callStaticString(kQXJniClassPath, "getAppVersion", "()Ljava/lang/String;");
 }
 
+std::string getConfigServerJNI() {
+    return bridge().callStaticString(kQXJniClassPath, "getConfigServer", "()Ljava/lang/String;");
+}
+
 void showPrivacyPolicyJNI() {
     bridge().callStaticVoid(kQXJniClassPath, "showPrivacyPolicy", "()V");
 }

@@ -40,6 +40,7 @@ bool isChargingBoostOpenJNI();
 void showChargingBoostAlertJNI();
 bool isAppInstalledJNI(const char* bundleId);
 std::string getAppVersionJNI();
+std::string getConfigServerJNI();
 std::string getAlbumPathJNI();
 
 // Sharing.

@@ -32,6 +32,7 @@ int addDays(int delay, int days) {
 }  // namespace
 
 std::string QXSpread::getAppVersion() { return getAppVersionJNI(); }
+std::string QXSpread::getConfigServer() { return getConfigServerJNI(); }
 std::string QXSpread::getAlbumPath() { return getAlbumPathJNI(); }
 bool QXSpread::isAppInstalled(const char* bundleId) { return isAppInstalledJNI(bundleId); }
 

@@ -15,6 +15,8 @@ public:
 
     // Empty text when the host cannot tell.
     static std::string getAppVersion();
+    // The server QA points the remote configuration at; empty for the build's own.
+    static std::string getConfigServer();
     static std::string getAlbumPath();
     // False when the host cannot tell.
     static bool isAppInstalled(const char* bundleId);

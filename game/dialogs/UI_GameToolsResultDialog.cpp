@@ -18,6 +18,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/NotificationCenter.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/BalanceCredit.h"
 #include "game/app/GameRefArray.h"
 #include "game/app/GameSettingsKeys.h"
 #include "game/dialogs/ToolItemInfoClass.h"
@@ -239,7 +240,7 @@ void UI_GameToolsResultDialog::setHavedUsedToolItemIndex(int index) {
     }
     ToolItemInfoClass* record = tools ? tools->objectAtIndexAs<ToolItemInfoClass>(index) : nullptr;
     const int coins = record ? record->getWinCoins() : 0;
-    writeSetting(GameKeys::KEY_WIN_COINS, winCoins() + coins);
+    writeSetting(GameKeys::KEY_WIN_COINS, creditBalance(winCoins(), coins));
     startAddCoinsAction();
     usedFlags[index] = true;
     if (isOpen) {
@@ -293,7 +294,7 @@ void UI_GameToolsResultDialog::showCloseItemCallback() {
         if (!paidWinCoins) {
             // Balances are read now, so coins credited since the book was built are kept.
             paidWinCoins = true;
-            writeSetting(GameKeys::My_Coins, readSetting(GameKeys::My_Coins) + winCoins());
+            writeSetting(GameKeys::My_Coins, creditBalance(readSetting(GameKeys::My_Coins), winCoins()));
             engine::NotificationCenter::instance().postNotification(GameNotifications::NOTIFICATION_COINS_NUM_CHANGE);
         } else {
             engine::logDebug("UI_GameToolsResultDialog: the coins won were paid already");

@@ -77,7 +77,7 @@ bool UI_LevelUpDialog::init() {
 
     coins = readSetting(GameKeys::My_Coins);
     gems = readSetting(GameKeys::My_Gems);
-    level = readSetting(GameKeys::My_Level);
+    level = readPlayerLevel();
     getUpLevelCoinsNum();
 
     UI_DialogFrameParams params;

@@ -1,7 +1,7 @@
 // The free-coins panel.
 #include "game/dialogs/UI_PurchaseCoinsLayer.h"
 
-#include "game/app/QXAD.h"
+#include "game/app/RewardedVideoRequest.h"
 #include "game/dialogs/UI_DialogFrame.h"
 
 UI_PurchaseCoinsLayer* UI_PurchaseCoinsLayer::create(UI_PurchaseCoinsDelegate* delegate) {
@@ -16,7 +16,7 @@ bool UI_PurchaseCoinsLayer::init(UI_PurchaseCoinsDelegate* value) {
 void UI_PurchaseCoinsLayer::clickGetCallback(engine::Ref*) {
     UI_DialogFrame::playButtonSound();
     // The shared game state pays a completed video and posts the coins change.
-    QXAD::showRewardedVideo();
+    videoRequest.start();
 }
 
 void UI_PurchaseCoinsLayer::informOwnerOfClose() {

@@ -2,6 +2,7 @@
 // a completed one) and stays open; closing tells the owner succeeded, then closed.
 #pragma once
 
+#include "game/app/RewardedVideoRequest.h"
 #include "game/dialogs/UI_FreePanelLayer.h"
 #include "game/dialogs/UI_PurchaseCoinsDelegate.h"
 
@@ -23,4 +24,5 @@ protected:
     void informOwnerOfClose() override;
 
     UI_PurchaseCoinsDelegate* delegate = nullptr;  // not owned
+    RewardedVideoRequest videoRequest;  // goes with the panel
 };

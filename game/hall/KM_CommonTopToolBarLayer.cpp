@@ -137,8 +137,8 @@ bool KM_CommonTopToolBarLayer::init() {
     coinsLabel = TQUtilities::font_gk_number(KWImageLabelSpriteFileTypeImage, KWImageLabelSpriteTextAlignmentLeft, 0, 0);
     if (coinsLabel) {
         const std::string text = engine::format("%d", coins);
-        coinsLabel->setText(text.c_str());
         coinsLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
+        coinsLabel->setText(text.c_str());
         coinsLabel->setPosition(numberAt);
         coinsLabel->setScale(labelScaleFor(width, static_cast<int>(text.size())));
         coinsPanel->addChild(coinsLabel);
@@ -169,8 +169,8 @@ bool KM_CommonTopToolBarLayer::init() {
     gemsLabel = TQUtilities::font_gk_number(KWImageLabelSpriteFileTypeImage, KWImageLabelSpriteTextAlignmentLeft, 0, 0);
     if (gemsLabel) {
         const std::string text = engine::format("%d", gems);
-        gemsLabel->setText(text.c_str());
         gemsLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
+        gemsLabel->setText(text.c_str());
         gemsLabel->setPosition(gemsAt);
         gemsLabel->setScale(labelScaleFor(width, static_cast<int>(text.size())));
         gemsPanel->addChild(gemsLabel);

@@ -126,10 +126,7 @@ bool KM_HallScene::init() {
     }
 
     if (readSetting(GameKeys::My_Level_Unset) == 0) writeSetting(GameKeys::My_Level, 1);
-    level = readSetting(GameKeys::My_Level);
-    if (!isDoor(level))
-        logWarning("hall: stored level %d is outside 1..4; using %d for the doors", level,
-                   getTableLevel());
+    level = readPlayerLevel();
 
     coins = readSetting(GameKeys::My_Coins);
     gems = readSetting(GameKeys::My_Gems);

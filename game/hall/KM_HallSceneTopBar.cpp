@@ -272,7 +272,7 @@ void KM_HallScene::upLevelSuccess() {
         return;
     }
     updateMyCoinsLabel(nullptr);
-    level = readSetting(GameKeys::My_Level);
+    level = readPlayerLevel();
     setNumber(levelLabel, level, -6, KWImageLabelSpriteTextAlignmentCenter);
 
     if (level <= 3) {

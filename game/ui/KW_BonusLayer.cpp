@@ -19,6 +19,7 @@
 #include "engine/services/NotificationCenter.h"
 #include "engine/services/SettingsStore.h"
 #include "game/app/AppGlobals.h"
+#include "game/app/BalanceCredit.h"
 #include "game/app/GameSettingsKeys.h"
 #include "game/app/QXFacades.h"
 #include "game/ui/KWImageLabelSprite.h"
@@ -200,7 +201,7 @@ void KW_BonusLayer::CountDownAgain() {
     store.setIntegerForKey(GameKeys::TORVALE_CURRENT_BONUS_TIMES.name,
                            readSetting(GameKeys::TORVALE_CURRENT_BONUS_TIMES) + 1);
     // Paid together with the count: a bonus that is used up is always a bonus that is paid.
-    store.setIntegerForKey(GameKeys::My_Coins.name, readSetting(GameKeys::My_Coins) + coinsWon);
+    store.setIntegerForKey(GameKeys::My_Coins.name, creditBalance(readSetting(GameKeys::My_Coins), coinsWon));
     // One write holds all three values; a failed write is logged and retried by the next.
     store.flushInBackground();
     NotificationCenter::instance().postNotification(GameNotifications::NOTIFICATION_BONUSBUTTON_REFRESH);

@@ -30,6 +30,7 @@ void TQAutoWarnVideo::dropDetachedBar() {
     playItem = nullptr;
     closeMenu = nullptr;
     slidingOut = false;
+    videoRequest.reset();
 }
 
 void TQAutoWarnVideo::showWarnVideo() {
@@ -121,6 +122,7 @@ void TQAutoWarnVideo::_removeWarn() {
     playItem = nullptr;
     closeMenu = nullptr;
     slidingOut = false;
+    videoRequest.reset();
     node->removeAllChildren();
     if (node->isRunning()) {
         node->onExitTransitionDidStart();
@@ -131,7 +133,7 @@ void TQAutoWarnVideo::_removeWarn() {
 
 void TQAutoWarnVideo::menuPlayVideoCallback(Ref*) {
     QXAD::logFlurryEvent(QXAnalyticsEvents::ClickAutoVideoButton);
-    QXAD::showRewardedVideo();
+    videoRequest.start();
 }
 
 void TQAutoWarnVideo::menuCloseCallback(Ref*) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "game/app/RewardedVideoRequest.h"
 
 namespace engine {
 class Menu;
@@ -59,4 +60,5 @@ private:
     engine::MenuItemImage* playItem = nullptr;  // on the bar
     engine::Menu* closeMenu = nullptr;          // on the bar
     bool slidingOut = false;
+    RewardedVideoRequest videoRequest;  // reset when the bar goes
 };

@@ -1,4 +1,5 @@
-// Fuzz target: the settings file reader; whatever it accepts must write back to the same text.
+// Fuzz target: the settings file reader. Whatever it accepts must be exactly what the encoder
+// writes for the values read (a file of an older build differs only by the checksum it lacks).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::detail::SettingsMap values;
     std::string error;
     if (!engine::detail::decodeSettings(text, &values, &error)) return 0;
-    std::string again = engine::detail::encodeSettings(values);
+    const std::string again = engine::detail::encodeSettings(values);
+    if (again != text) {
+        // Only a legacy end line may differ: "end\t<count>\n" where the encoder adds "\t<crc>".
+        const size_t end = text.rfind("\nend\t");
+        const size_t tab = again.rfind('\t');
+        if (end == std::string_view::npos || tab == std::string::npos) std::abort();
+        if (again.substr(0, tab) + "\n" != text) std::abort();
+    }
     engine::detail::SettingsMap reread;
     if (!engine::detail::decodeSettings(again, &reread, &error)) std::abort();
     if (engine::detail::encodeSettings(reread) != again) std::abort();

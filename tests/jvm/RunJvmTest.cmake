@@ -4,7 +4,10 @@
 if(NOT MAIN_CLASS)
   set(MAIN_CLASS org.morvane.jvmtest.JvmBridgeTest)
 endif()
-set(_env "")
+# The JVM turns file names into bytes by the locale's charset; under none (POSIX) it cannot
+# name a UTF-8 folder at all. The test sets a UTF-8 locale that every glibc has, whatever the
+# caller's.
+set(_env "LC_ALL=C.UTF-8")
 if(PRELOAD)
   list(APPEND _env "LD_PRELOAD=${PRELOAD}")
 endif()

@@ -47,7 +47,8 @@ std::string entryKey(const Entry& entry, const Options& options, const std::stri
     key.append("|").append(generator).append("|");
     switch (entry.kind) {
         case EntryKind::Picture:
-        case EntryKind::BitmapFont: key.append(font); break;
+        case EntryKind::BitmapFont:
+        case EntryKind::SkeletonAtlas: key.append(font); break;
         case EntryKind::Copy: key.append(fileIdentity(options.filesDir / entry.source)); break;
         case EntryKind::CopySystem: key.append(fileIdentity(entry.source)); break;
         default: break;

@@ -1,5 +1,6 @@
 // Placeholder content: labelled outlined pictures, sine tones, small emitters, bitmap fonts.
 #include "Generators.h"
+#include "SkeletonAtlasGen.h"
 
 #include "FileOutput.h"
 
@@ -140,6 +141,24 @@ void drawLabel(Canvas& canvas, TextRenderer& text, const std::string& name, int 
         int width = text.measure(sizeText);
         text.draw(canvas, sizeText, (canvas.width - width) / 2, top + text.ascender(), color);
     }
+}
+
+// A character picture (a digit of a number label): the text alone, as large as the box allows,
+// so it reads at the small sizes such labels are drawn.
+void drawGlyph(Canvas& canvas, TextRenderer& text, const std::string& glyph, int inset, Rgb color) {
+    const int boxWidth = canvas.width - 2 * inset, boxHeight = canvas.height - 2 * inset;
+    if (boxWidth < 3 || boxHeight < 3) return;
+    // Digits stand on the baseline about 0.72 em tall: size by that height, not the line's.
+    constexpr double kCapHeight = 0.72;
+    int pixels = static_cast<int>(boxHeight / kCapHeight);
+    for (; pixels >= 4; --pixels) {
+        text.setPixelSize(pixels);
+        if (text.measure(glyph) <= boxWidth && pixels * kCapHeight <= boxHeight) break;
+    }
+    if (pixels < 4) return;
+    const int width = text.measure(glyph);
+    const int baseline = (canvas.height + static_cast<int>(std::lround(pixels * kCapHeight))) / 2;
+    text.draw(canvas, glyph, (canvas.width - width) / 2, baseline, color);
 }
 
 void appendLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
@@ -353,8 +372,10 @@ Canvas drawPicture(const Entry& entry, TextRenderer* text) {
             p[3] = static_cast<uint8_t>(std::lround(coverage * 255.0));
         }
     }
-    if (text && w >= 16 && h >= 10) {
-        Rgb ink = luminance(body) > 0.5 ? scaled(body, 0.22) : Rgb{250, 250, 250};
+    const Rgb ink = luminance(body) > 0.5 ? scaled(body, 0.22) : Rgb{250, 250, 250};
+    if (text && !entry.glyph.empty()) {
+        drawGlyph(canvas, *text, entry.glyph, static_cast<int>(outline), ink);
+    } else if (text && w >= 16 && h >= 10) {
         drawLabel(canvas, *text, fileStem(entry.path), static_cast<int>(outline) + 3, ink);
     }
     return canvas;
@@ -406,7 +427,7 @@ std::string makeParticlePlist(const Entry& entry, const std::string& textureFile
     string("configName", fileStem(entry.path));
     integer("emitterType", 0);  // gravity mode
     real("maxParticles", 60);
-    real("duration", -1);
+    real("duration", entry.emitSeconds < 0 ? -1 : entry.emitSeconds);
     real("angle", 90);
     real("angleVariance", 30);
     real("speed", 90);
@@ -508,6 +529,7 @@ std::string generateEntry(const Entry& entry, GenerateContext& context, std::vec
         case EntryKind::BitmapFont: return generateBitmapFont(entry, context);
         case EntryKind::Copy:
         case EntryKind::CopySystem: return generateCopy(entry, context, warnings);
+        case EntryKind::SkeletonAtlas: return generateSkeletonAtlas(entry, context);
     }
     return "unknown entry kind";
 }

@@ -108,6 +108,8 @@ std::string parseEntry(const std::vector<std::string>& words, Entry& entry) {
             entry.embedTexture = true;
             ++next;
         }
+        if (next < words.size() && !parseNumber(words[next++], 0.01, 600.0, entry.emitSeconds))
+            return "bad emission time '" + words[next - 1] + "' (seconds, 0.01 to 600)";
     } else if (kind == "bmfont") {
         entry.kind = EntryKind::BitmapFont;
         if (ext != ".fnt") return "a bitmap font must be named .fnt";
@@ -119,6 +121,34 @@ std::string parseEntry(const std::vector<std::string>& words, Entry& entry) {
         if (next >= words.size() || !isSafeRelativePath(words[next]))
             return "copy needs a relative source path inside the files folder";
         entry.source = words[next++];
+    } else if (kind == "skeleton-atlas") {
+        entry.kind = EntryKind::SkeletonAtlas;
+        if (ext != ".atlas") return "a skeleton atlas must be named .atlas";
+        if (next < words.size() && words[next] == "older") {
+            entry.olderAtlasKeys = true;
+            ++next;
+        }
+        // name:WxH[:#RRGGBB] per part
+        for (; next < words.size(); ++next) {
+            const std::string& word = words[next];
+            SkeletonPart part;
+            const size_t colon = word.find(':');
+            if (colon == std::string::npos || colon == 0) return "skeleton part '" + word + "' is not name:WxH[:#RRGGBB]";
+            part.name = word.substr(0, colon);
+            std::string rest = word.substr(colon + 1);
+            const size_t second = rest.find(':');
+            if (second != std::string::npos) {
+                if (!parseColor(rest.substr(second + 1), part.color)) return "bad colour in '" + word + "' (want #RRGGBB)";
+                part.hasColor = true;
+                rest = rest.substr(0, second);
+            }
+            if (!parseSize(rest, part.width, part.height) || part.width > 2048 || part.height > 2048)
+                return "bad size in skeleton part '" + word + "'";
+            for (const SkeletonPart& other : entry.parts)
+                if (other.name == part.name) return "skeleton part '" + part.name + "' given twice";
+            entry.parts.push_back(part);
+        }
+        if (entry.parts.empty()) return "skeleton-atlas needs at least one part";
     } else if (kind == "copy-system") {
         entry.kind = EntryKind::CopySystem;
         if (next >= words.size() || words[next][0] != '/') return "copy-system needs an absolute source path";
@@ -126,10 +156,14 @@ std::string parseEntry(const std::vector<std::string>& words, Entry& entry) {
     } else {
         entry.kind = EntryKind::Picture;
         if (!parseSize(kind, entry.width, entry.height))
-            return "unknown kind or size '" + kind + "' (want WxH, sound, particle, bmfont, copy or copy-system)";
+            return "unknown kind or size '" + kind + "' (want WxH, sound, particle, bmfont, skeleton-atlas, copy or copy-system)";
         if (ext == ".jpg" || ext == ".jpeg") entry.jpeg = true;
         else if (ext != ".png") return "a picture must be named .png, .jpg or .jpeg";
         if (std::string e = optionalColor(); !e.empty()) return e;
+        if (next < words.size() && words[next] == "glyph") {
+            if (++next >= words.size() || words[next].size() > 4) return "glyph needs the text to draw (up to 4 characters)";
+            entry.glyph = words[next++];
+        }
     }
     if (next < words.size()) return "unexpected '" + words[next] + "'";
     for (size_t i = 0; i < words.size(); ++i) entry.definition += (i ? " " : "") + words[i];
@@ -154,7 +188,7 @@ bool isSafeRelativePath(const std::string& path) {
 std::vector<std::string> Entry::outputs() const {
     std::vector<std::string> files{path};
     if (kind == EntryKind::Particle && !embedTexture) files.push_back(stemPath(path) + "_particle.png");
-    if (kind == EntryKind::BitmapFont) files.push_back(stemPath(path) + ".png");
+    if (kind == EntryKind::BitmapFont || kind == EntryKind::SkeletonAtlas) files.push_back(stemPath(path) + ".png");
     return files;
 }
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/render/GLContext.h"
+#include "engine/render/detail/GLContext.h"
 
 namespace engine {
 

@@ -1,8 +1,9 @@
 // The libcurl transport of HttpClient.
 //
 // Supports: GET and POST over http and https, request headers, connect and total timeouts,
-// a response body cap, redirects within http/https (at most kMaxRedirects), prompt
-// cancellation at shutdown. TLS always verifies the peer and the host name.
+// a response body cap, redirects within http/https (at most kMaxRedirects; from an https
+// address only to https), prompt cancellation at shutdown. TLS always verifies the peer and
+// the host name.
 // Does not: use cookies, decompress, resume, or reuse connections between requests.
 #pragma once
 

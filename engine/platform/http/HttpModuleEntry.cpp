@@ -2,6 +2,10 @@
 // transfer, so libcurl and its TLS and protocol libraries are not loaded with the program.
 #include "engine/platform/http/CurlHttpBackend.h"
 
-extern "C" __attribute__((visibility("default"))) engine::HttpBackend* morvane_create_http_backend() {
-    return new engine::CurlHttpBackend();
+// `caFileForTests`: extra trusted CA certificates (PEM), "" for none.
+extern "C" __attribute__((visibility("default"))) engine::HttpBackend* morvane_create_http_backend(
+    const char* caFileForTests) {
+    engine::CurlHttpBackend::Options options;
+    if (caFileForTests) options.caFileForTests = caFileForTests;
+    return new engine::CurlHttpBackend(options);
 }

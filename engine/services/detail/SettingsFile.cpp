@@ -2,13 +2,41 @@
 // backslash, tab, CR, LF and other control bytes are escaped, everything else is kept.
 #include "engine/services/detail/SettingsFile.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 namespace engine::detail {
 namespace {
 
 constexpr std::string_view kHeader = "morvane-settings 1";
 constexpr std::string_view kEnd = "end";
+
+// CRC-32 of every byte before the end line, so a changed digit in a value is caught.
+std::string checksumText(std::string_view body) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (size_t done = 0; done < body.size();) {
+        const size_t part = std::min<size_t>(body.size() - done, 1u << 30);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(body.data() + done), static_cast<uInt>(part));
+        done += part;
+    }
+    char buffer[9];
+    std::snprintf(buffer, sizeof buffer, "%08lx", static_cast<unsigned long>(crc & 0xffffffffUL));
+    return std::string(buffer, 8);
+}
+
+// Header and entry lines, without the end line.
+std::string encodeBody(const SettingsMap& values);
+
+// The line number (from 1) of the first line where two texts differ.
+size_t firstDifferingLine(std::string_view a, std::string_view b) {
+    size_t line = 1;
+    for (size_t i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i)
+        if (a[i] == '\n') ++line;
+    return line;
+}
 
 void appendEscaped(std::string* out, std::string_view text) {
     static const char* hex = "0123456789abcdef";
@@ -122,7 +150,9 @@ bool fail(std::string* error, std::string reason, SettingsMap* values) {
 std::string numberToText(float value) { return shortestText(value); }
 std::string numberToText(double value) { return shortestText(value); }
 
-std::string encodeSettings(const SettingsMap& values) {
+namespace {
+
+std::string encodeBody(const SettingsMap& values) {
     std::string out(kHeader);
     out.push_back('\n');
     for (const auto& [key, value] : values) {
@@ -140,9 +170,19 @@ std::string encodeSettings(const SettingsMap& values) {
         appendEscaped(&out, text);
         out.push_back('\n');
     }
+    return out;
+}
+
+}  // namespace
+
+std::string encodeSettings(const SettingsMap& values) {
+    std::string out = encodeBody(values);
+    const std::string checksum = checksumText(out);
     out.append(kEnd);
     out.push_back('\t');
     out.append(std::to_string(values.size()));
+    out.push_back('\t');
+    out.append(checksum);
     out.push_back('\n');
     return out;
 }
@@ -152,10 +192,13 @@ bool decodeSettings(std::string_view text, SettingsMap* values, std::string* err
     size_t position = 0;
     size_t lineNumber = 0;
     bool sawEnd = false;
+    size_t endLineStart = 0;
+    std::string_view endFields;
     while (position < text.size()) {
         size_t newline = text.find('\n', position);
         if (newline == std::string_view::npos) return fail(error, "last line is unterminated", values);
         std::string_view line = text.substr(position, newline - position);
+        const size_t lineStart = position;
         position = newline + 1;
         ++lineNumber;
         if (sawEnd) return fail(error, "data after the end line", values);
@@ -169,10 +212,16 @@ bool decodeSettings(std::string_view text, SettingsMap* values, std::string* err
         std::string_view tag = line.substr(0, firstTab);
         std::string_view rest = line.substr(firstTab + 1);
         if (tag == kEnd) {
+            // "end\t<count>\t<crc32>"; files of older builds end with the count alone.
+            const size_t tab = rest.find('\t');
             size_t count = 0;
-            if (!parseWhole(rest, &count) || count != values->size())
+            if (!parseWhole(rest.substr(0, tab), &count) || count != values->size())
                 return fail(error, "entry count does not match", values);
+            if (tab != std::string_view::npos && rest.substr(tab + 1) != checksumText(text.substr(0, lineStart)))
+                return fail(error, "checksum does not match", values);
             sawEnd = true;
+            endLineStart = lineStart;
+            endFields = rest;
             continue;
         }
         size_t secondTab = rest.find('\t');
@@ -190,6 +239,17 @@ bool decodeSettings(std::string_view text, SettingsMap* values, std::string* err
             return fail(error, "line " + std::to_string(lineNumber) + " repeats a key", values);
     }
     if (!sawEnd) return fail(error, lineNumber == 0 ? "file is empty" : "end line is missing", values);
+    // Only what the encoder writes is accepted: no other spelling of a number ("-0", "007",
+    // "1e0"), no raw control byte, no escape it would not use, keys in byte order.
+    const std::string canonical = encodeBody(*values);
+    const std::string_view body = text.substr(0, endLineStart);
+    if (body != canonical)
+        return fail(error, "line " + std::to_string(firstDifferingLine(body, canonical)) +
+                               " is not written the way this store writes it",
+                    values);
+    const std::string count = std::to_string(values->size());
+    if (endFields != count && endFields != count + "\t" + checksumText(body))
+        return fail(error, "end line is not written the way this store writes it", values);
     return true;
 }
 

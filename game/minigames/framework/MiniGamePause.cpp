@@ -1,6 +1,8 @@
 // The pause scene: its bar and panel, and the three ways out of it.
 #include "game/minigames/framework/MiniGamePause.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Menu.h"
@@ -51,7 +53,8 @@ bool MiniGamePause::init() {
         if (bar.width > 0) topBar->setScaleX(W / bar.width);
         if (Sprite* plate = Sprite::create(MiniGameUtil::getUICommonPath("dbar.png"))) {
             const Size d = plate->getContentSize();
-            plate->setPosition(bar.width / 2, 0.9f * d.height);
+            // Raised as far as the bar's top edge, which is the screen's: no higher, or it is cut.
+            plate->setPosition(bar.width / 2, std::min(0.9f * d.height, bar.height - d.height / 2));
             addPicture(plate, "pause.png", Vec2(d.width / 2, d.height / 2));
             topBar->addChild(plate);
         }

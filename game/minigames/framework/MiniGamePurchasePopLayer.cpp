@@ -1,6 +1,8 @@
 // The unlock-with-gems pop-up: balance, price and the payment.
 #include "game/minigames/framework/MiniGamePurchasePopLayer.h"
 
+#include <algorithm>
+
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
@@ -68,8 +70,13 @@ void MiniGamePurchasePopLayer::initInfo() {
             const Size z = plate->getContentSize();
             if ((priceLabel = makeDigitLabel("time_"))) {
                 priceLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
-                priceLabel->setPosition(0.65f * z.width, 0.54f * z.height);
                 showNumber(priceLabel, price, MiniGameImageLabelSpriteTextAlignmentCenter);
+                // The glyphs stand on the label's origin: centre them on 0.54 of the plate's
+                // height, kept inside the plate.
+                const auto& digits = priceLabel->getGlyphSprites();
+                const float digitHeight = digits.empty() ? 0 : digits.front()->getContentSize().height;
+                const float y = std::clamp(0.54f * z.height - digitHeight / 2, 0.0f, std::max(0.0f, z.height - digitHeight));
+                priceLabel->setPosition(0.65f * z.width, y);
                 plate->addChild(priceLabel);
             }
         }

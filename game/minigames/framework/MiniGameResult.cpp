@@ -1,8 +1,6 @@
 // The practice result overlay: its panel, the readiness delay and the gem credit.
 #include "game/minigames/framework/MiniGameResult.h"
 
-#include <climits>
-
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
@@ -12,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/NotificationCenter.h"
 #include "game/app/AppGlobals.h"
+#include "game/app/BalanceCredit.h"
 #include "game/app/GameDataService.h"
 #include "game/app/GameSettingsKeys.h"
 #include "game/app/QXAD.h"
@@ -79,8 +78,11 @@ void MiniGameResult::initResultLayer() {
     }
     quitItem = makeButton("quit1.png", "quit2.png", nullptr, this, menu_selector(MiniGameResult::Quit));
     if (quitItem) {
-        quitItem->setPosition(p.width / 2, -0.1f * p.height);
-        if (Menu* menu = addMenuWith(panel, quitItem)) menu->setScale(0.7f);
+        // The menu's scale is taken about its origin: the item's place is divided by it, so the
+        // button lands centred under the panel.
+        constexpr float kMenuScale = 0.7f;
+        quitItem->setPosition(p.width / 2 / kMenuScale, -0.1f * p.height / kMenuScale);
+        if (Menu* menu = addMenuWith(panel, quitItem)) menu->setScale(kMenuScale);
     }
     panel->setScale(0.3f);
     panel->runAction(ScaleTo::create(0.3f, 1.0f));
@@ -98,10 +100,7 @@ void MiniGameResult::update(float) {
 void MiniGameResult::upLoadData() {
     const int before = readSetting(GameKeys::My_Gems);
     getCoin = coins;
-    // A damaged balance near the top of the range must not wrap round to a negative one.
-    const long long sum = static_cast<long long>(before) + coins;
-    const int after = sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : static_cast<int>(sum));
-    writeSetting(GameKeys::My_Gems, after);
+    writeSetting(GameKeys::My_Gems, creditBalance(before, coins));
 }
 
 void MiniGameResult::Quit(Ref*) {

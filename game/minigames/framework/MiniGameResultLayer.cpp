@@ -1,8 +1,6 @@
 // The unlock-mode result overlay: verdict, numbers and the buttons that report the outcome.
 #include "game/minigames/framework/MiniGameResultLayer.h"
 
-#include <climits>
-
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
@@ -11,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/AppGlobals.h"
+#include "game/app/BalanceCredit.h"
 #include "game/app/GameSettingsKeys.h"
 #include "game/app/GameSharedService.h"
 #include "game/app/QXAD.h"
@@ -156,6 +155,5 @@ void MiniGameResultLayer::Restart(Ref*) {
 void MiniGameResultLayer::upLoadData() {
     const int before = readSetting(GameKeys::My_Gems);
     getCoin = coins;
-    const long long sum = static_cast<long long>(before) + coins;
-    writeSetting(GameKeys::My_Gems, sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : static_cast<int>(sum)));
+    writeSetting(GameKeys::My_Gems, creditBalance(before, coins));
 }

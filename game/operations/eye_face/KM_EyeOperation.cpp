@@ -2,6 +2,7 @@
 // one line, the last tool locked behind gems; the ending runs through the tools book.
 #include "game/operations/eye_face/KM_EyeOperation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/actions/Actions.h"
@@ -435,8 +436,11 @@ bool KM_EyeOperation::sweepMove(KWTouchableSprite* tool, Sweep& sweep, ProgressT
     const float s = layoutScale;
     if (tool->getPositionX() < sweep.lastX) tool->setPositionX(sweep.lastX);
     sweep.lastX = tool->getPositionX();
+    // The fill runs from the line's left end to the tool, so it follows the tool whatever the
+    // screen's shape or where on the line the tool was put down.
     const float width = bar->getContentSize().width;
-    const float percent = width > 0 ? (sweep.lastX - sweep.startX) / width * 100 : 100;
+    const float along = OperationFrame::positionIn(tool, bar).x;
+    const float percent = width > 0 ? std::clamp(along / width * 100, 0.0f, 100.0f) : 100;
     tool->setPositionY(sweep.heldPoint.y);
     if (percent != 0) {
         const int whole = static_cast<int>(std::floor(percent));
@@ -767,6 +771,8 @@ void KM_EyeOperation::onToolBarClickNextCoins() {
 
 void KM_EyeOperation::okCongratulationsAlert() {
     if (toolsBook) toolsBook->showDialog(true);
+    // The bar sits above the book: its buttons would leave the scene from under it.
+    if (toolBar) toolBar->setAllButtonTouchEnable(false);
 }
 
 void KM_EyeOperation::closeCongratulationsAlert() {

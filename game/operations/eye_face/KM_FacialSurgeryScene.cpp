@@ -751,6 +751,8 @@ void KM_FacialSurgeryScene::moveNeedle(KWTouchableSprite* tool) {
 
 void KM_FacialSurgeryScene::tapNeedlePlunger(const Vec2& needlePoint) {
     if (!needlePlunger || toolActionFlags[kNeedle] || toolDoneFlags[kNeedle]) return;
+    // Stage 1 is the needle resting on a cheek; a press during the snap would run out of step.
+    if (toolStage != 1) return;
     if (!needlePlunger->getBoundingBox().containsPoint(needlePoint)) return;
     toolStage = 2;
     toolActionFlags[kNeedle] = true;

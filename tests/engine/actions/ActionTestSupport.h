@@ -7,6 +7,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Node.h"
 #include "engine/scheduler/Scheduler.h"
 
 namespace actiontest {

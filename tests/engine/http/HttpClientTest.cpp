@@ -9,7 +9,7 @@
 #include "engine/platform/http/CurlHttpBackend.h"
 #include "engine/scheduler/MainThreadQueue.h"
 #include "engine/services/HttpClient.h"
-#include "tests/engine/http/LoopbackServer.h"
+#include "tests/fixtures/http/LoopbackServer.h"
 
 using engine::CurlHttpBackend;
 using engine::HttpClient;
@@ -239,6 +239,7 @@ TEST_F(HttpClientTest, HttpsTrustsOnlyTheConfiguredCaAndTheCertifiedHost) {
         bool trustTestCa;
         std::string url;
         bool succeeds;
+        const char* curlCode = "curl 60";  // the failure expected
     };
     const std::string port = std::to_string(secure_->port());
     const Case cases[] = {
@@ -246,6 +247,10 @@ TEST_F(HttpClientTest, HttpsTrustsOnlyTheConfiguredCaAndTheCertifiedHost) {
         {"test CA unknown", false, secure_->url("/nul"), false},
         {"host not in the certificate", true, "https://localhost:" + port + "/nul", false},
         {"redirect from http to https", true, plain_->url("/redirect?to=" + secure_->url("/nul")), true},
+        {"redirect from https to https", true, secure_->url("/redirect?to=" + secure_->url("/nul")), true},
+        // A secure answer may not hand the request over to plain HTTP.
+        {"redirect from https to http", true, secure_->url("/redirect?to=" + plain_->url("/nul")), false,
+         "curl 1:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,9 +261,11 @@ TEST_F(HttpClientTest, HttpsTrustsOnlyTheConfiguredCaAndTheCertifiedHost) {
         if (c.succeeds) {
             EXPECT_EQ(bodyOf(response), kNulBody);
         } else {
-            EXPECT_EQ(response->getResponseCode(), 0);
-            EXPECT_NE(response->getErrorBuffer().find("curl 60"), std::string::npos)
+            EXPECT_NE(response->getErrorBuffer().find(c.curlCode), std::string::npos)
                 << response->getErrorBuffer();
+            if (std::string(c.curlCode) == "curl 60") {
+                EXPECT_EQ(response->getResponseCode(), 0);
+            }
         }
     }
 }

@@ -12,7 +12,7 @@
 #include "engine/platform/http/CurlHttpBackend.h"
 #include "engine/scheduler/MainThreadQueue.h"
 #include "engine/services/HttpClient.h"
-#include "tests/engine/http/LoopbackServer.h"
+#include "tests/fixtures/http/LoopbackServer.h"
 
 using engine::HttpClient;
 using engine::HttpMethod;

@@ -8,13 +8,13 @@
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/Accelerometer.h"
-#include "engine/input/Event.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerAcceleration.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchAllAtOnce.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
+#include "engine/input/detail/Event.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;

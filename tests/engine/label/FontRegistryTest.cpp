@@ -3,8 +3,8 @@
 
 #include "LabelTestSupport.h"
 #include "engine/core/Log.h"
-#include "engine/render/FontRegistry.h"
-#include "engine/render/TextLayout.h"
+#include "engine/render/detail/FontRegistry.h"
+#include "engine/render/detail/TextLayout.h"
 
 using namespace engine;
 

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "engine/render/BitmapFont.h"
-#include "engine/render/FontRegistry.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/detail/FontRegistry.h"
 #include "engine/services/FileUtils.h"
 
 namespace labeltest {

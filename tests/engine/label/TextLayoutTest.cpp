@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "LabelTestSupport.h"
-#include "engine/render/FontFace.h"
-#include "engine/render/FontRegistry.h"
-#include "engine/render/TextLayout.h"
+#include "engine/render/detail/FontFace.h"
+#include "engine/render/detail/FontRegistry.h"
+#include "engine/render/detail/TextLayout.h"
 
 using namespace engine;
 

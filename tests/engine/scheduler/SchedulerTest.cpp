@@ -125,6 +125,44 @@ TEST_F(SchedulerTest, EntriesRunInStartOrderAndNewOnesWaitForTheNextFrame) {
     EXPECT_EQ(added, 1);
 }
 
+// Removals between frames leave dead slots that are purged in bulk: the lookups and the run
+// order across targets must not notice.
+TEST_F(SchedulerTest, ManyTargetsKeepStartOrderAndLookupsThroughRemovalsBetweenFrames) {
+    std::vector<Ticker*> tickers;
+    for (int i = 0; i < 6; ++i) tickers.push_back(runningTicker());
+    std::vector<int> order;
+    for (int i = 0; i < 6; ++i) {
+        tickers[i]->schedule(schedule_selector(Ticker::tickA));
+        tickers[i]->schedule([&order, i](float) { order.push_back(i); }, 0, "k");
+    }
+    for (int i : {0, 2, 3, 5}) tickers[i]->unschedule("k");
+    tickers[3]->schedule([&order](float) { order.push_back(30); }, 0, "k");
+    tickers[1]->unschedule(schedule_selector(Ticker::tickA));
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(tickers[i]->isScheduled("k"), i == 1 || i == 3 || i == 4) << i;
+        EXPECT_EQ(tickers[i]->isScheduled(schedule_selector(Ticker::tickA)), i != 1) << i;
+        EXPECT_FALSE(tickers[i]->isScheduled(schedule_selector(Ticker::tickB))) << i;
+    }
+    EXPECT_EQ(Scheduler::instance().entryCount(), 8u);
+    frames(1);
+    EXPECT_EQ(order, (std::vector<int>{1, 4, 30}));
+    EXPECT_TRUE(tickers[1]->runs.empty());
+    EXPECT_EQ(tickers[5]->runs, (std::vector<std::string>{"A@1"}));
+}
+
+TEST_F(SchedulerTest, UnschedulingBetweenFramesReleasesTheCallbacksCapturesAtOnce) {
+    Ticker* t = runningTicker();
+    bool destroyed = false;
+    RefPtr<Service> held(new Service(&destroyed));
+    held->release();  // the capture below holds the only other reference
+    t->schedule([held](float) { ++held->runs; }, 0, "hold");
+    held = nullptr;
+    frames(1);
+    ASSERT_FALSE(destroyed);
+    t->unschedule("hold");
+    EXPECT_TRUE(destroyed);
+}
+
 TEST_F(SchedulerTest, UnscheduleFromInsideItsOwnCallback) {
     Ticker* t = runningTicker();
     int self = 0, other = 0;

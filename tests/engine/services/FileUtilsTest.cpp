@@ -137,6 +137,25 @@ TEST_F(FileUtilsTest, RelativeNamesThatLeaveTheirBaseAreRefused) {
     EXPECT_EQ(files.getStringFromFile("Configs/../a.txt"), "root a");
 }
 
+// A relative folder on the command line: resolved names come back absolute, so reading one
+// again (as the texture cache does) does not join the root onto it twice.
+TEST_F(FileUtilsTest, RelativeFoldersAreTakenAgainstTheCurrentDirectory) {
+    std::error_code error;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    files.setPackageRoot("pkg");
+    files.setWritablePath("./writable/../data");
+    std::filesystem::current_path(before, error);
+
+    EXPECT_EQ(files.getPackageRoot(), root);
+    const std::string resolved = files.fullPathForFilename("hd/a.txt");
+    EXPECT_EQ(resolved, root + "hd/a.txt");
+    EXPECT_EQ(files.getStringFromFile(resolved), "hd a");
+    EXPECT_EQ(files.getWritablePath(), dir.file("data/"));
+    EXPECT_TRUE(files.writeStringToFile("kept", "note.txt"));
+    EXPECT_EQ(readFile(dir.file("data/note.txt")), "kept");
+}
+
 TEST_F(FileUtilsTest, WritablePathAlwaysEndsWithASeparatorAndExists) {
     EXPECT_EQ(files.getWritablePath(), writable);
     EXPECT_TRUE(std::filesystem::is_directory(writable));

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -283,6 +284,88 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_FALSE(store.hasKey("My_Coins"));
     EXPECT_EQ(readFile(path + ".corrupt-1"), "garbage one");
     EXPECT_EQ(readFile(path + ".corrupt-2"), "garbage two");
+}
+
+// Legacy lines: what older builds wrote, an end line with the count alone.
+std::string legacyFile(const std::string& entries, size_t count) {
+    return "morvane-settings 1\n" + entries + "end\t" + std::to_string(count) + "\n";
+}
+
+TEST_F(SettingsStoreTest, OnlyWhatTheStoreWritesIsReadAndAChangedDigitIsCaught) {
+    const std::string good = "i\tMy_Coins\t120\n";
+    // An older build's file still loads, and the next flush adds the checksum.
+    writeFile(path, legacyFile("b\tApp_first_launch\tfalse\n" + good, 2));
+    {
+        engine::LogCapture log;
+        SettingsStore store(path);
+        EXPECT_EQ(store.getIntegerForKey("My_Coins"), 120);
+        EXPECT_FALSE(store.getBoolForKey("App_first_launch", true));
+        EXPECT_FALSE(log.contains("corrupt"));
+        store.setIntegerForKey("My_Coins", 121);
+        ASSERT_TRUE(store.flush());
+    }
+    std::string written = readFile(path);
+    ASSERT_NE(written.find("\nend\t2\t"), std::string::npos) << written;
+    EXPECT_EQ(SettingsStore(path).getIntegerForKey("My_Coins"), 121);
+
+    std::string flipped = written;
+    flipped[flipped.find("121")] = '7';
+    const std::vector<std::string> refused = {
+        flipped,                                                    // a changed digit
+        legacyFile("b\tApp\x01" "first_launch\tfalse\n", 1),        // raw control byte in a key
+        legacyFile("s\tkey\tva\x7flue\n", 1),                       // raw 0x7f
+        legacyFile("i\tkey\t-0\n", 1),
+        legacyFile("i\tkey\t007\n", 1),
+        legacyFile("i\tkey\t+7\n", 1),
+        legacyFile("d\tkey\t1e0\n", 1),
+        legacyFile("f\tkey\t0.10\n", 1),
+        legacyFile("s\tkey\t\\x41\n", 1),                           // an escape the encoder never uses
+        legacyFile("s\tkey\t\\x0A\n", 1),                           // upper-case hex
+        legacyFile("s\tb\t1\ns\ta\t2\n", 2),                        // keys out of order
+        "morvane-settings 1\n" + good + "end\t01\n",
+        "morvane-settings 1\n" + good + "end\t1\t\n",
+        "morvane-settings 1\n" + good + "end\t1\t00000000\n",
+    };
+    for (const std::string& content : refused) {
+        SCOPED_TRACE(::testing::PrintToString(content));
+        TempDir caseDir;
+        const std::string casePath = caseDir.file("settings.txt");
+        writeFile(casePath, content);
+        engine::LogCapture log;
+        SettingsStore store(casePath);
+        EXPECT_TRUE(store.getAllKeys().empty());
+        EXPECT_TRUE(log.contains("corrupt"));
+        EXPECT_EQ(readFile(casePath + ".corrupt-1"), content);
+    }
+}
+
+TEST_F(SettingsStoreTest, AFileTooLargeToBeOursIsMovedAsideUnread) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        // Sparse: no disk is used, and a whole read would hold 2 GiB.
+        {"2 GiB", [](const std::string& p) { writeFile(p, ""), std::filesystem::resize_file(p, 2ull << 30); }},
+        {"one byte over the cap",
+         [](const std::string& p) { writeFile(p, ""), std::filesystem::resize_file(p, SettingsStore::kMaxFileBytes + 1); }},
+        // Reports no size and never ends.
+        {"a device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        const std::string casePath = caseDir.file("settings.txt");
+        c.make(casePath);
+        engine::LogCapture log;
+        SettingsStore store(casePath);
+        EXPECT_EQ(store.getIntegerForKey("My_Coins", 3), 3);
+        EXPECT_TRUE(log.contains("too large")) << c.name;
+        EXPECT_EQ(caseDir.entries(), std::vector<std::string>{"settings.txt.corrupt-1"});
+        store.setIntegerForKey("My_Coins", 4);
+        ASSERT_TRUE(store.flush());
+        EXPECT_EQ(SettingsStore(casePath).getIntegerForKey("My_Coins"), 4);
+    }
 }
 
 TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideToo) {

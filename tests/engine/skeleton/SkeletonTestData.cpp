@@ -20,6 +20,7 @@ public:
 }  // namespace
 
 const char* const kSkeletonJson = R"({
+  "skeleton": {"spine": "3.7.94"},
   "bones": [
     {"name": "root", "x": 100, "scaleX": 2, "scaleY": 2},
     {"name": "arm", "parent": "root", "x": 10, "rotation": 90, "length": 20},
@@ -50,8 +51,8 @@ const char* const kSkeletonJson = R"({
   }
 })";
 
-const char* const kAtlasText = "# two regions, pictures absent\npage red.png\nregion red 0 0 8 8\n"
-                               "page blue.png\nregion blue 0 0 8 8\n";
+const char* const kAtlasText = "red.png\nsize: 8, 8\nred\n  bounds: 0, 0, 8, 8\n\n"
+                               "blue.png\nsize: 8, 8\nblue\n  bounds: 0, 0, 8, 8\n";
 
 std::shared_ptr<engine::SkeletonData> loadTestData(float scale) {
     auto atlas = engine::SkeletonAtlas::createFromText(kAtlasText, "/nonexistent/", "test.atlas");

@@ -2,11 +2,13 @@
 // thread), sound preloading on the scheduler, pass flags, tool records and the resets.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <thread>
 #include <vector>
 
 #include "AppTestSupport.h"
 #include "engine/core/Log.h"
+#include "game/app/BalanceCredit.h"
 #include "game/app/GameRefArray.h"
 #include "game/app/GameSettingsKeys.h"
 
@@ -193,6 +195,17 @@ TEST_F(SharedServiceTest, RewardOfferTextsAreCopiedAndNullIsEmpty) {
     EXPECT_EQ(shared()->getRewardIconUrl(), "http://x/icon.png");
     EXPECT_EQ(shared()->getRewardAppName(), "");
     EXPECT_TRUE(shared()->getPreparedForRewardDownload());
+}
+
+// Every credit of the game adds through one function that stops at the ends of the range.
+TEST(BalanceCreditTest, CreditsStopAtTheLargestBalance) {
+    struct Case {
+        int balance, amount, expected;
+    };
+    for (Case c : {Case{20, 50, 70}, Case{INT_MAX - 7, 50, INT_MAX}, Case{INT_MAX, 1, INT_MAX}, Case{INT_MAX, 0, INT_MAX},
+                   Case{INT_MIN, -1, INT_MIN}, Case{-10, 5, -5}}) {
+        EXPECT_EQ(creditBalance(c.balance, c.amount), c.expected) << c.balance << " + " << c.amount;
+    }
 }
 
 }  // namespace

@@ -55,12 +55,13 @@ protected:
 
 TEST_F(LevelUpDialogTest, CostsFollowTheStoredLevel) {
     struct Case {
-        int level, coins, gems;
+        int stored, level, coins, gems;
     };
     runEmptyScene();
-    for (Case c : {Case{1, 100, 0}, Case{2, 400, 40}, Case{3, 1000, 120}, Case{4, 0, 0}, Case{0, 0, 0},
-                   Case{7, 0, 0}}) {
-        setInt("My_Level", c.level);
+    // A stored level outside 1..4 plays as the nearest level.
+    for (Case c : {Case{1, 1, 100, 0}, Case{2, 2, 400, 40}, Case{3, 3, 1000, 120}, Case{4, 4, 0, 0},
+                   Case{0, 1, 100, 0}, Case{-5, 1, 100, 0}, Case{7, 4, 0, 0}}) {
+        setInt("My_Level", c.stored);
         UI_LevelUpDialog* dialog = UI_LevelUpDialog::create();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->getLevel(), c.level);

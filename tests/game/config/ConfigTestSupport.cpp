@@ -1,13 +1,5 @@
-// The configuration tests' server process, folders and waiting.
+// The configuration tests' servers, folders and waiting.
 #include "tests/game/config/ConfigTestSupport.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -25,8 +17,6 @@
 #include "game/app/CustomCBImageDownload.h"
 #include "tests/game/support/GameTestEnvironment.h"
 
-extern char** environ;
-
 namespace configtest {
 
 namespace fs = std::filesystem;
@@ -35,92 +25,44 @@ namespace {
 
 constexpr auto kHangGuard = std::chrono::seconds(20);
 
-bool accepts(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
-}
-
 void writeFile(const fs::path& path, const std::string& content) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
 }
 
+struct Servers {
+    httptest::TempDir dir;
+    httptest::TestCertificates certificates;
+    std::unique_ptr<httptest::LoopbackServer> secure;
+    std::unique_ptr<httptest::LoopbackServer> plain;
+};
+
+Servers& servers() {
+    static const std::unique_ptr<Servers> made = [] {
+        auto s = std::make_unique<Servers>();
+        if (httptest::makeTestCertificates(s->dir, s->certificates)) {
+            s->secure = httptest::LoopbackServer::start(s->dir, "secure", &s->certificates, true);
+            s->plain = httptest::LoopbackServer::start(s->dir, "plain", nullptr, true);
+        }
+        return s;
+    }();
+    return *made;
+}
+
 }  // namespace
 
-ConfigServer* ConfigServer::shared() {
-    static std::unique_ptr<ConfigServer> server = []() -> std::unique_ptr<ConfigServer> {
-        std::unique_ptr<ConfigServer> made(new ConfigServer());
-        made->dir_ = gametest::makeTempDir("morvane-config-server");
-        if (made->dir_.empty()) return nullptr;
-        fs::create_directories(made->dir_ + "/root");
-        const std::string portFile = made->dir_ + "/port";
-        std::vector<std::string> args = {"python3", MORVANE_CONFIG_SERVER, "--port-file", portFile,
-                                         "--root", made->dir_ + "/root", "--log", made->dir_ + "/requests.log"};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return nullptr;
-        made->pid_ = pid;
-        const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::ifstream in(portFile);
-            if (in >> made->port_ && accepts(made->port_)) return made;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return nullptr;
-    }();
-    return server.get();
-}
-
-ConfigServer::~ConfigServer() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    if (!dir_.empty()) gametest::removeTempDir(dir_);
-}
-
-std::string ConfigServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-}
-
-void ConfigServer::serve(const std::string& path, const std::string& content) const {
-    writeFile(dir_ + "/root" + path, content);
-}
-
-void ConfigServer::unserve(const std::string& path) const {
-    std::error_code ignored;
-    fs::remove(dir_ + "/root" + path, ignored);
-}
-
-void ConfigServer::clear() const {
-    std::error_code ignored;
-    fs::remove_all(dir_ + "/root", ignored);
-    fs::create_directories(dir_ + "/root");
-    fs::remove(dir_ + "/requests.log", ignored);
-}
-
-int ConfigServer::hits(const std::string& path) const {
-    std::ifstream log(dir_ + "/requests.log");
-    int count = 0;
-    for (std::string line; std::getline(log, line);) count += line == path;
-    return count;
-}
+httptest::LoopbackServer* secureServer() { return servers().secure.get(); }
+httptest::LoopbackServer* plainServer() { return servers().plain.get(); }
+std::string testCaFile() { return servers().certificates.caFile; }
 
 void ConfigTest::SetUp() {
     setenv("NO_PROXY", "127.0.0.1,localhost", 1);
-    server_ = ConfigServer::shared();
-    ASSERT_NE(server_, nullptr) << "the static file server did not start";
+    server_ = secureServer();
+    plain_ = configtest::plainServer();
+    ASSERT_NE(server_, nullptr) << "the HTTPS test server did not start";
+    ASSERT_NE(plain_, nullptr) << "the HTTP test server did not start";
     server_->clear();
+    plain_->clear();
 
     dir_ = gametest::makeTempDir("morvane-config");
     ASSERT_FALSE(dir_.empty());
@@ -138,7 +80,9 @@ void ConfigTest::SetUp() {
     CustomCBImageDownload::getInstance()->resetForTesting();
     CustomCBData::setInstalledChecker({});
     AppConfigAux::getInstance()->setBaseURLs(server_->url("/cfg"), server_->url("/ccb"));
-    engine::HttpClient::getInstance()->setBackend(std::make_unique<engine::CurlHttpBackend>());
+    engine::CurlHttpBackend::Options options;
+    options.caFileForTests = testCaFile();
+    engine::HttpClient::getInstance()->setBackend(std::make_unique<engine::CurlHttpBackend>(options));
 }
 
 void ConfigTest::TearDown() {

@@ -1,5 +1,5 @@
 // The configuration tests' world: package and writable folders, the settings file, the real
-// HTTP client on a static file server on 127.0.0.1, a fake wall clock, and waiting for answers.
+// HTTP client on the HTTPS test fixture on 127.0.0.1, a fake wall clock, and waiting for answers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,31 +8,16 @@
 #include <string>
 
 #include "engine/core/Clock.h"
+#include "tests/fixtures/http/LoopbackServer.h"
 
 namespace configtest {
 
-class ConfigServer {
-public:
-    // Started once per process; null when python3 does not come up.
-    static ConfigServer* shared();
-    ~ConfigServer();
-
-    // http://127.0.0.1:<port><path>
-    std::string url(const std::string& path) const;
-    // Serves `content` at `path` ("/cfg/..."), or stops serving it.
-    void serve(const std::string& path, const std::string& content) const;
-    void unserve(const std::string& path) const;
-    // Forgets every served file and the request log.
-    void clear() const;
-    // How many GETs asked for `path` so far.
-    int hits(const std::string& path) const;
-
-private:
-    ConfigServer() = default;
-    std::string dir_;
-    int pid_ = -1;
-    int port_ = 0;
-};
+// The HTTPS fixture serving the documents (with its test CA trusted by the client), and a
+// plain HTTP one, started once per process; null when python3 or openssl do not come up.
+httptest::LoopbackServer* secureServer();
+httptest::LoopbackServer* plainServer();
+// The test CA the secure server's certificate is signed by.
+std::string testCaFile();
 
 class ConfigTest : public ::testing::Test {
 protected:
@@ -41,7 +26,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    ConfigServer& server() { return *server_; }
+    httptest::LoopbackServer& server() { return *server_; }
+    httptest::LoopbackServer& plainServer() { return *plain_; }
     // A file of the application package.
     void package(const std::string& name, const std::string& content) const;
     std::string writable(const std::string& name) const { return writableDir_ + "/" + name; }
@@ -54,7 +40,8 @@ protected:
     engine::FakeWallClock clock_{kStartTime};
 
 private:
-    ConfigServer* server_ = nullptr;
+    httptest::LoopbackServer* server_ = nullptr;
+    httptest::LoopbackServer* plain_ = nullptr;
     std::string dir_;
     std::string packageDir_;
     std::string writableDir_;

@@ -9,8 +9,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/scheduler/MainThreadQueue.h"
 #include "game/app/AppConfigAux.h"
 #include "game/app/AppConfigNatives.h"
@@ -129,7 +131,8 @@ TEST_F(PromotionChoiceTest, AMissingIconIsDownloadedOnceAndThenFoundOnTheDevice)
     const std::string url = server().url("/icons/remote.png");
     server().serve("/icons/remote.png", kPicture);
     // A packaged icon wins over a downloaded file of the same name, without any request.
-    std::ofstream(writable("a.png")) << "stale";
+    std::filesystem::create_directories(writable("ccbicons"));
+    std::ofstream(writable("ccbicons/a.png")) << "stale";
     install({entry(1, "com.remote", url), entry(2, "com.same", url), entry(3, "com.packaged", server().url("/icons/a.png"))});
 
     EXPECT_EQ(natives::getCustomCBDataTheId(), 3);
@@ -138,9 +141,9 @@ TEST_F(PromotionChoiceTest, AMissingIconIsDownloadedOnceAndThenFoundOnTheDevice)
     EXPECT_TRUE(CustomCBImageDownload::getInstance()->isDownloading(url));
     ASSERT_TRUE(waitForAnswers());
 
-    std::ifstream stored(writable("remote.png"), std::ios::binary);
+    std::ifstream stored(writable("ccbicons/remote.png"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), kPicture);
-    EXPECT_EQ(aux().getLocalCustomCBDatas().at(0).getLocalImagePath(), writable("remote.png"));
+    EXPECT_EQ(aux().getLocalCustomCBDatas().at(0).getLocalImagePath(), writable("ccbicons/remote.png"));
     std::vector<int> cycle;
     for (int i = 0; i < 3; ++i) {
         cycle.push_back(natives::getCustomCBDataTheId());
@@ -189,10 +192,86 @@ TEST_F(PromotionChoiceTest, IconNamesFromOutsideStayPlainNamesInTheirFolder) {
     EXPECT_EQ(natives::getCustomCBDataTheId(), -1);
     ASSERT_TRUE(waitForAnswers());
     EXPECT_EQ(storedText("kCustomCBCache"), "[]") << "the settings file is untouched";
-    EXPECT_FALSE(std::filesystem::exists(writable("page.png")));
-    EXPECT_TRUE(std::filesystem::exists(writable(CustomCBImageDownload::getImageNameOfUrl(server().url("/x/settings.txt")))));
+    EXPECT_FALSE(std::filesystem::exists(writable("ccbicons/page.png")));
+    EXPECT_TRUE(std::filesystem::exists(
+        writable("ccbicons/" + CustomCBImageDownload::getImageNameOfUrl(server().url("/x/settings.txt")))));
     EXPECT_EQ(natives::getCustomCBDataTheId(), 1);
     EXPECT_EQ(server().hits("/x/page.png"), 1) << "a refused body is not asked for again";
+}
+
+// Bytes of the files in a folder, and how many there are.
+std::pair<uintmax_t, size_t> folderUse(const std::string& folder) {
+    std::pair<uintmax_t, size_t> use{0, 0};
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
+        use.first += file.file_size();
+        ++use.second;
+    }
+    return use;
+}
+
+TEST_F(PromotionChoiceTest, IconsStayInTheirFolderWithinTheirCap) {
+    // A list naming far more big icons than may be kept: the list's cap, then the folder's.
+    const size_t iconBytes = 300 * 1024;
+    const std::string big = kPicture + std::string(iconBytes - kPicture.size(), 'x');
+    std::string list = "[";
+    const size_t named = AppConfigAux::kMaxListEntries + 8;
+    for (size_t i = 0; i < named; ++i) {
+        const std::string path = "/big/icon" + std::to_string(i) + ".png";
+        server().serve(path, big);
+        list += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + R"(,"bundleId":"com.e)" +
+                std::to_string(i) + R"(","imageURL":")" + server().url(path) + "\"}";
+    }
+    list += "]";
+    // An icon called like the result scene's share picture stays out of its way.
+    server().serve("/big/screen.png", kPicture);
+    std::ofstream(writable("screen.png")) << "the share picture";
+
+    std::vector<CustomCBData> parsed;
+    ASSERT_TRUE(aux().parseCustomCBConfig(list, parsed));
+    parsed.push_back(entry(99, "com.screen", server().url("/big/screen.png")));
+    engine::LogCapture log;
+    install(parsed);
+    for (const CustomCBData& e : aux().getLocalCustomCBDatas()) e.getLocalImagePath();
+    ASSERT_TRUE(waitForAnswers());
+
+    int requested = 0;
+    for (size_t i = 0; i < named; ++i) requested += server().hits("/big/icon" + std::to_string(i) + ".png");
+    const auto [bytes, files] = folderUse(writable("ccbicons"));
+    EXPECT_EQ(requested, static_cast<int>(AppConfigAux::kMaxListEntries));
+    EXPECT_LE(bytes, CustomCBImageDownload::kMaxTotalIconBytes);
+    EXPECT_GE(bytes, CustomCBImageDownload::kMaxTotalIconBytes - iconBytes) << "the folder is filled up to its cap";
+    EXPECT_TRUE(log.contains("not stored"));
+    std::ifstream share(writable("screen.png"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(share), {}), "the share picture");
+    RecordProperty("iconRequests", requested);
+    RecordProperty("iconBytesWritten", static_cast<int>(bytes));
+    RecordProperty("iconFiles", static_cast<int>(files));
+
+    // Refused icons are not asked for again while the app runs.
+    for (const CustomCBData& e : aux().getLocalCustomCBDatas()) e.getLocalImagePath();
+    ASSERT_TRUE(waitForAnswers());
+    int again = 0;
+    for (size_t i = 0; i < named; ++i) again += server().hits("/big/icon" + std::to_string(i) + ".png");
+    EXPECT_EQ(again, requested);
+}
+
+TEST_F(PromotionChoiceTest, IconsTheListInForceNoLongerNamesAreRemoved) {
+    for (const char* icon : {"/i/old.png", "/i/kept.png", "/i/new.png"}) server().serve(icon, kPicture);
+    install({entry(1, "com.old", server().url("/i/old.png")), entry(2, "com.kept", server().url("/i/kept.png"))});
+    for (const CustomCBData& e : aux().getLocalCustomCBDatas()) e.getLocalImagePath();
+    ASSERT_TRUE(waitForAnswers());
+    ASSERT_TRUE(std::filesystem::exists(writable("ccbicons/old.png")));
+    std::ofstream(writable("settings-like.txt")) << "not an icon";
+
+    install({entry(2, "com.kept", server().url("/i/kept.png")), entry(3, "com.new", server().url("/i/new.png"))});
+    EXPECT_FALSE(std::filesystem::exists(writable("ccbicons/old.png")));
+    EXPECT_TRUE(std::filesystem::exists(writable("ccbicons/kept.png")));
+    EXPECT_TRUE(std::filesystem::exists(writable("settings-like.txt"))) << "only the icons' folder is cleared";
+    for (const CustomCBData& e : aux().getLocalCustomCBDatas()) e.getLocalImagePath();
+    ASSERT_TRUE(waitForAnswers());
+    EXPECT_TRUE(std::filesystem::exists(writable("ccbicons/new.png")));
+    EXPECT_EQ(server().hits("/i/kept.png"), 1) << "a kept icon is not fetched again";
 }
 
 TEST_F(PromotionChoiceTest, HostThreadsReadWhileTheMainThreadDeliversLists) {

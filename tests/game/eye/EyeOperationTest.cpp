@@ -1,5 +1,7 @@
 // The eye operation played by touches: the five steps in order with their credits, the two
 // sweeps, the locked eyelashes, and the finish and skip chains.
+#include <algorithm>
+
 #include "EyeTestSupport.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ProgressTimer.h"
@@ -11,6 +13,7 @@
 #include "game/dialogs/UI_UnlockToolDialog.h"
 #include "game/hall/KM_DisplayScene.h"
 #include "game/hall/KM_HallScene.h"
+#include "game/operations/OperationFrame.h"
 #include "game/operations/eye_face/KM_EyeOperation.h"
 
 namespace {
@@ -116,6 +119,12 @@ TEST_F(EyeOperationTest, AFullPlayThroughCreditsEveryToolOnceAndEndsInTheResultS
     tapNode(done[0]->getConfirmItem());
     stepSeconds(0.5f);
     EXPECT_EQ(storedInt("My_Coins"), 300);
+    // The bar's buttons are off under the final book: its skip cannot lead to the hall.
+    EXPECT_FALSE(layer->getToolBar()->skipButton->isEnabled());
+    EXPECT_FALSE(layer->getToolBar()->nextButton->isEnabled());
+    tapNode(layer->getToolBar()->skipButton);
+    step();
+    EXPECT_TRUE(onScene<UI_Congratulations>().empty());
 
     tapNode(layer->getToolsBook()->getCloseItem());
     step(2);
@@ -163,15 +172,23 @@ TEST_F(EyeOperationTest, TheLaserSweepOnlyGoesRightAndSurvivesARelease) {
     ASSERT_EQ(layer->getLaserStage(), 1);
     EXPECT_TRUE(layer->getFingerPrompt()->isVisible());
 
+    // The fill reaches from the line's left end to the laser.
+    engine::ProgressTimer* bar = layer->getLaserBar();
+    auto laserAlong = [&] {
+        return std::clamp(OperationFrame::positionIn(laser, bar).x / bar->getContentSize().width * 100, 0.0f, 100.0f);
+    };
     Vec2 finger = gametest::worldCentre(laser);
     touchDown(finger);
-    touchMove(finger += Vec2(60, 0));
-    EXPECT_NEAR(layer->getLaserBar()->getPercentage(), 20, 0.01);
+    touchMove(finger += Vec2(20, 0));
+    const float shown = bar->getPercentage();
+    EXPECT_NEAR(shown, laserAlong(), 0.01);
+    EXPECT_GT(shown, 20);  // put down mid-line, the fill starts there, not at 0
+    EXPECT_LT(shown, 100);
     const Vec2 held = laser->getPosition();
     touchMove(finger += Vec2(-30, 0));
     touchMove(finger += Vec2(0, 50));
     EXPECT_EQ(laser->getPosition(), held);
-    EXPECT_NEAR(layer->getLaserBar()->getPercentage(), 20, 0.01);
+    EXPECT_NEAR(bar->getPercentage(), shown, 0.01);
 
     // Lifted from the line the laser stays; a new pick-up carries on and adds a beam.
     touchUp(finger);
@@ -183,7 +200,10 @@ TEST_F(EyeOperationTest, TheLaserSweepOnlyGoesRightAndSurvivesARelease) {
     for (engine::Node* child : laser->getChildren())
         beams += gametest::showsPicture(child, "eye_tool_jgd_4.png") || gametest::showsPicture(child, "eye_tool_jgd_5.png");
     EXPECT_EQ(beams, 3);  // one for each pick-up: onto the line, the sweep, this one
-    touchMove(finger += Vec2(400, 0));
+    // The line's right end completes the sweep, well inside the screen.
+    const Vec2 lineEnd = OperationFrame::convertPoint(bar, Vec2(bar->getContentSize().width, 0), laser->getParent());
+    touchMove(finger += Vec2(lineEnd.x - laser->getPositionX() + 1, 0));
+    EXPECT_LT(laser->getPositionX(), 640 - 60);
     touchUp(finger);
     EXPECT_FLOAT_EQ(layer->getLaserBar()->getPercentage(), 100);
     EXPECT_TRUE(laser->getChildren().empty());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
 #include "game/app/GameSettingsKeys.h"
 #include "game/dialogs/UI_CheerfulBalloon.h"
@@ -81,6 +82,12 @@ protected:
             tapNode(face->getNeedlePlunger());
             stepSeconds(1.6f);
         }
+    }
+
+    static int particleSystems(engine::Node* node) {
+        int count = dynamic_cast<engine::ParticleSystemQuad*>(node) != nullptr;
+        for (engine::Node* child : node->getChildren()) count += particleSystems(child);
+        return count;
     }
 
     template <class T>
@@ -296,6 +303,9 @@ TEST_F(FacialSurgeryTest, SixStepsInOrderEndInTheResultSceneWithEveryToolPaidOnc
     EXPECT_EQ(laser->getPosition(), face->getToolHome(kLaser));
     EXPECT_FALSE(laser->isTouchEnabled());
     EXPECT_EQ(storedInt("KEY_WIN_COINS"), 60);
+    // The hand-over sparkles and the laser's smoke are one-shot: a few seconds on, none is left.
+    stepSeconds(3.0f);
+    EXPECT_EQ(particleSystems(engine::Director::instance().getRunningScene()), 0);
 
     // Step 2: the ointment on each burn; the acne needle follows when the second has faded.
     KWTouchableSprite* ointment = face->getTool(kOintment);
@@ -402,6 +412,29 @@ TEST_F(FacialSurgeryTest, SixStepsInOrderEndInTheResultSceneWithEveryToolPaidOnc
     step();
     EXPECT_NE(onScene<KM_DisplayScene>(), nullptr);
     EXPECT_EQ(storedInt("My_Coins"), 500);
+}
+
+// A press on the needle's plunger while the needle still snaps onto a cheek is ignored: the
+// cheek then takes its own press, and the step ends with the laser turned on.
+TEST_F(FacialSurgeryTest, ThePlungerPressedDuringTheSnapIsIgnored) {
+    Face* face = openFace();
+    ASSERT_NE(face, nullptr);
+    KWTouchableSprite* needle = face->getTool(kNeedle);
+    for (int cheek : {5030, 5031}) {
+        SCOPED_TRACE(cheek);
+        drag(needle, {spotAt(face, cheek)});
+        stepSeconds(0.1f);
+        tapNode(face->getNeedlePlunger());  // still on its way
+        EXPECT_EQ(face->getToolStage(), 0);
+        stepSeconds(0.3f);
+        EXPECT_EQ(face->getToolStage(), 1);
+        tapNode(face->getNeedlePlunger());
+        stepSeconds(1.6f);
+        EXPECT_TRUE(spotGone(face, cheek));
+    }
+    EXPECT_TRUE(face->isToolDone(kNeedle));
+    EXPECT_EQ(storedInt("KEY_WIN_COINS"), 30);
+    EXPECT_TRUE(face->getTool(kLaser)->isTouchEnabled());
 }
 
 // --- skip --------------------------------------------------------------------------------------

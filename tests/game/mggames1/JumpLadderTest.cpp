@@ -1,5 +1,6 @@
 // The jump ladder game: the starting ladder, jumps and scoring, the bomb, the clock, the end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/scene/MenuItemImage.h"
 #include "engine/services/SettingsStore.h"
@@ -9,6 +10,12 @@
 #include "tests/game/support/MiniGameTestSupport.h"
 
 namespace {
+
+// Every save replaces the file by a rename, so an unchanged inode means nothing was written.
+ino_t fileIdentity(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
 
 class JumpLadderTest : public minigametest::MgGamesTest {
 protected:
@@ -125,9 +132,14 @@ TEST_F(JumpLadderTest, TimeOutShowsThePopUpOnceAndAnEqualScoreIsNotStoredAgain) 
     step(30);
     EXPECT_EQ(overlaysIn(scene), overlaysBefore + 1);
 
+    // The scene switch may have flushed the 7; what matters is that the result writes nothing.
+    engine::SettingsStore::instance().waitForBackgroundFlush();
+    const ino_t fileBefore = fileIdentity(settingsPath);
     game->ToResult();
+    engine::SettingsStore::instance().waitForBackgroundFlush();
     EXPECT_EQ(game->getHighScore(), 7);
-    EXPECT_EQ(storedInt(MiniGameJumpLadderScene::kHighScoreKey), 0);
+    EXPECT_EQ(engine::SettingsStore::instance().getIntegerForKey(MiniGameJumpLadderScene::kHighScoreKey, 0), 7);
+    EXPECT_EQ(fileIdentity(settingsPath), fileBefore) << "the settings file was written again";
 }
 
 TEST_F(JumpLadderTest, BombsComeOnlyAfterTwoPropCloudsAndNeverLongerThanChanceAllows) {

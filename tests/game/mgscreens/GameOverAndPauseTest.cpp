@@ -90,6 +90,22 @@ protected:
     int framesBefore = 0;
 };
 
+// The title plate lies inside the top bar, so no part of it is cut off by the screen's top.
+TEST_F(PauseTest, TheTitlePlateStaysInsideTheTopBar) {
+    pauseFromMenu();
+    engine::Sprite* bar = pause->getTopBar();
+    ASSERT_NE(bar, nullptr);
+    engine::Node* plate = nullptr;
+    for (engine::Node* child : bar->getChildren())
+        if (gametest::showsPicture(child, "MiniGames/UICommon/dbar.png")) plate = child;
+    ASSERT_NE(plate, nullptr);
+    const engine::Rect box = plate->getBoundingBox();
+    EXPECT_LE(box.maxY(), bar->getContentSize().height + 0.01f);
+    EXPECT_GE(box.minY(), -0.01f);
+    const float top = bar->convertToWorldSpace(engine::Vec2(0, box.maxY())).y;
+    EXPECT_LE(top, engine::Director::instance().getWinSize().height + 0.01f);
+}
+
 TEST_F(PauseTest, CloseResumesTheSameGameAfterHalfASecondAndShowsTheBannerAgain) {
     pauseFromMenu();
     EXPECT_EQ(pause->getGameId(), 1);

@@ -1,5 +1,6 @@
 // The in-game HUD (its redraw, the last-seconds tick, the target bar and the pause button)
 // and the two start overlays (count-down and tap-to-start).
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/FileUtils.h"
 #include "game/minigames/framework/MiniGameCommomBgLayer.h"
 #include "game/minigames/framework/MiniGameCountDownLayer.h"
 #include "game/minigames/framework/MiniGamePause.h"
@@ -33,6 +35,23 @@ protected:
     }
     MiniGameCommomBgLayer* hud = nullptr;
 };
+
+// Every digit set of the mini-game screens draws its digits: the ten pictures of a set are
+// ten different pictures, not ten copies of one blank box.
+TEST(MiniGameDigitPictures, EachSetHoldsTenDifferentDigits) {
+    for (const char* prefix : {"MiniGames/UICommon/time_", "MiniGames/UICommon/hs_", "MiniGames/UICommon/shuzi2-",
+                               "MiniGames/UICommon/score_", "MiniGameTip/ui_szt_"}) {
+        SCOPED_TRACE(prefix);
+        std::set<std::vector<uint8_t>> pictures;
+        for (int digit = 0; digit <= 9; ++digit) {
+            const std::string path = std::string(MORVANE_TEST_ASSETS) + "/" + prefix + std::to_string(digit) + ".png";
+            std::vector<uint8_t> bytes = engine::FileUtils::instance().getDataFromFile(path);
+            ASSERT_FALSE(bytes.empty()) << path;
+            pictures.insert(std::move(bytes));
+        }
+        EXPECT_EQ(pictures.size(), 10u);
+    }
+}
 
 TEST_F(HudTest, ShowsTheStartSecondsAtOnceAndAsksForTheBanner) {
     openHud(true, 45);

@@ -115,6 +115,16 @@ TEST_F(PurchaseTest, ShowsBalanceAndPriceAndPaysExactlyTheBalance) {
     open(300, 300);
     EXPECT_EQ(glyphs(popUp->getBalanceLabel()), "hs_3.png hs_0.png hs_0.png");
     EXPECT_EQ(glyphs(popUp->getPriceLabel()), "time_3.png time_0.png time_0.png");
+    // The price's digits lie inside their plate.
+    engine::Node* plate = popUp->getPriceLabel()->getParent();
+    ASSERT_NE(plate, nullptr);
+    for (const auto& glyph : popUp->getPriceLabel()->getGlyphSprites()) {
+        const engine::Vec2 low = plate->convertToNodeSpace(glyph->convertToWorldSpace(engine::Vec2()));
+        const engine::Vec2 high =
+            plate->convertToNodeSpace(glyph->convertToWorldSpace(engine::Vec2(0, glyph->getContentSize().height)));
+        EXPECT_GE(low.y, -0.01f);
+        EXPECT_LE(high.y, plate->getContentSize().height + 0.01f);
+    }
     EXPECT_EQ(popUp->getPopLayer()->getOpacity(), 150);
     tap(20, 20);
     EXPECT_EQ(game->tapsBelow, 0);

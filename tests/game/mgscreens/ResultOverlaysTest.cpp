@@ -44,6 +44,13 @@ TEST_F(ResultTest, ShowsTheNumbersItWasGivenWithTheirDigitSets) {
     EXPECT_EQ(glyphs(result->getCoinsLabel()), "hs_2.png hs_5.png");
     EXPECT_EQ(hostLines(), std::vector<std::string>{"showAD(false)"});
     EXPECT_EQ(result->getPopLayer()->getOpacity(), 0) << "the game shows undimmed around the panel";
+    // The quit button stands centred under the panel, at a tenth of its height below it.
+    step();
+    engine::Sprite* panel = result->getPanel();
+    const engine::Vec2 quit = panel->convertToNodeSpace(result->getQuitItem()->convertToWorldSpace(
+        engine::Vec2(result->getQuitItem()->getContentSize().width / 2, result->getQuitItem()->getContentSize().height / 2)));
+    EXPECT_NEAR(quit.x, panel->getContentSize().width / 2, 0.01);
+    EXPECT_NEAR(quit.y, -0.1f * panel->getContentSize().height, 0.01);
 }
 
 TEST_F(ResultTest, QuitIgnoresTheFirstThirtyOneFramesThenCreditsOnceAndReturnsToAFreshMenu) {

@@ -106,6 +106,8 @@ TEST_F(WatchVideoBarTest, PlayKeepsTheBarWhichStaysOnTopAcrossScenes) {
     tapNode(bar()->getPlayItem());
     EXPECT_EQ(hostCalls("loadRewardedVideo"), 1u);
     EXPECT_EQ(events().back(), "ClickAutoVideoButton");
+    tapNode(bar()->getPlayItem());
+    EXPECT_EQ(hostCalls("loadRewardedVideo"), 1u) << "one video until the host answers";
     step();
     EXPECT_TRUE(bar()->isWarnShown());
 
@@ -114,6 +116,8 @@ TEST_F(WatchVideoBarTest, PlayKeepsTheBarWhichStaysOnTopAcrossScenes) {
     step();
     EXPECT_EQ(events().back(), "ClickAutoVideoButton") << "the close button cannot be touched";
 
+    PubShareServiceNatives::didCompleteVideo();  // the host's answer: the next press asks again
+    step(2);
     const engine::Vec2 place = bar()->getWarnBar()->getPosition();
     engine::Director::instance().replaceScene(engine::Scene::create());
     step(2);

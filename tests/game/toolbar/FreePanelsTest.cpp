@@ -168,7 +168,7 @@ TEST_F(FreePanelsTest, TheGemsGetButtonLeavesForTheMiniGamesWithoutInforming) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
-TEST_F(FreePanelsTest, TheCoinsGetButtonAsksForAVideoEachTimeAndAWatchedOnePaysFiftyCoins) {
+TEST_F(FreePanelsTest, TheCoinsGetButtonAsksForOneVideoUntilItIsPaidAndAWatchedOnePaysFiftyCoins) {
     SettingsStore::instance().setIntegerForKey(GameKeys::My_Coins.name, 120);
     completeEveryRewardedVideo();
     int changes = 0;
@@ -179,13 +179,19 @@ TEST_F(FreePanelsTest, TheCoinsGetButtonAsksForAVideoEachTimeAndAWatchedOnePaysF
     auto* coins = open<UI_PurchaseCoinsLayer>(static_cast<UI_PurchaseCoinsDelegate*>(&owner));
     ASSERT_NE(coins, nullptr);
     tapNode(coins->getGetItem());
-    coins->clickGetCallback(coins->getGetItem());
-    EXPECT_EQ(hostCallCount("loadRewardedVideo"), 2u);
+    coins->clickGetCallback(coins->getGetItem());  // a second press before the answer
+    EXPECT_EQ(hostCallCount("loadRewardedVideo"), 1u);
     EXPECT_EQ(coins->getParent(), scene);  // the panel stays
     EXPECT_TRUE(owner.calls.empty());
 
     // The shared game state pays on the next frame, once per watched video.
     EXPECT_EQ(SettingsStore::instance().getIntegerForKey(GameKeys::My_Coins.name, 0), 120);
+    step();
+    EXPECT_EQ(SettingsStore::instance().getIntegerForKey(GameKeys::My_Coins.name, 0), 170);
+    EXPECT_EQ(changes, 1);
+    // Paid: the button asks again.
+    coins->clickGetCallback(coins->getGetItem());
+    EXPECT_EQ(hostCallCount("loadRewardedVideo"), 2u);
     step();
     EXPECT_EQ(SettingsStore::instance().getIntegerForKey(GameKeys::My_Coins.name, 0), 220);
     EXPECT_EQ(changes, 2);

@@ -88,6 +88,12 @@ TEST_F(KM_CommonTopToolBarLayerTest, OperationModeStandsAtTheLeftWithTheSkipButt
     EXPECT_EQ(bar->coinIcon->getPosition(), Vec2(30, 30));
     EXPECT_EQ(bar->getCoinsLabel()->getPosition(), Vec2(54, 30));
     EXPECT_EQ(bar->getGemsLabel()->getPosition(), Vec2(40, 30));
+    // From the first frame the digits sit centred on their icons' middle line.
+    for (KWImageLabelSprite* label : {static_cast<KWImageLabelSprite*>(bar->getCoinsLabel()),
+                                      static_cast<KWImageLabelSprite*>(bar->getGemsLabel())}) {
+        ASSERT_FALSE(label->getGlyphs().empty());
+        for (const auto& glyph : label->getGlyphs()) EXPECT_EQ(glyph->getAnchorPoint(), Vec2(0, 0.5f));
+    }
     ASSERT_NE(bar->addCoinsButton, nullptr);
     ASSERT_NE(bar->addGemsButton, nullptr);
     EXPECT_EQ(bar->addCoinsButton->getPosition(), Vec2(170, 30));

@@ -174,7 +174,7 @@ const char* kManifest =
     "pics/tiny.png 3x2\n"
     "snd/tone.mp3 sound 0.2 500\n"
     "fx/star.plist particle #FF0000\n"
-    "fx/spark.plist particle embedded\n"
+    "fx/spark.plist particle embedded 0.25\n"
     "fonts/digits.fnt bmfont 20\n"
     "conf/app.json copy app.json\n"
     "fonts/gone.ttf copy-system /no/such/dir/gone.ttf\n"
@@ -249,6 +249,35 @@ TEST_F(ArtgenRun, PicturesDecodeAtTheirSizeWithColourOutlineAndCorners) {
     EXPECT_EQ(tiny.height, 2);
 }
 
+// A digit picture as small as the number labels use carries its digit, large and dark on the
+// light body; different digits draw differently.
+TEST_F(ArtgenRun, GlyphPicturesShowTheirCharacter) {
+    writeManifest("pics/d_1.png 14x20 #FFFFFF glyph 1\npics/d_8.png 14x20 #FFFFFF glyph 8\n");
+    artgen::run(options_);
+    std::vector<std::vector<bool>> inks;
+    for (const char* name : {"pics/d_1.png", "pics/d_8.png"}) {
+        SCOPED_TRACE(name);
+        Decoded d = decodePng(out(name));
+        ASSERT_TRUE(d.ok);
+        ASSERT_EQ(d.width, 14);
+        ASSERT_EQ(d.height, 20);
+        std::vector<bool> ink;
+        int inked = 0, top = d.height, bottom = -1;
+        for (int y = 2; y < 18; ++y)
+            for (int x = 2; x < 12; ++x) {
+                const uint8_t* p = d.at(x, y);
+                const bool dark = p[0] + p[1] + p[2] < 3 * 128;
+                ink.push_back(dark);
+                inked += dark;
+                if (dark) top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        EXPECT_GT(inked, 12);
+        EXPECT_GE(bottom - top + 1, 10) << "the digit fills half the height or more";
+        inks.push_back(ink);
+    }
+    EXPECT_NE(inks[0], inks[1]);
+}
+
 TEST_F(ArtgenRun, SoundIsAValidPcmWaveUnderItsOwnName) {
     artgen::run(options_);
     std::string wav = readText(out("snd/tone.mp3"));
@@ -315,13 +344,14 @@ TEST_F(ArtgenRun, ParticlePlistsAreWellFormedWithTextureByFileOrEmbedded) {
         std::string problem;
         ASSERT_TRUE(plistKeys(readText(out(name)), keys, problem)) << problem;
         for (const char* key : expectedKeys) EXPECT_TRUE(keys.count(key)) << key;
-        EXPECT_EQ(keys["duration"], "-1");
         EXPECT_EQ(keys["emitterType"], "0");
     }
     std::map<std::string, std::string> star, spark;
     std::string problem;
     plistKeys(readText(out("fx/star.plist")), star, problem);
     plistKeys(readText(out("fx/spark.plist")), spark, problem);
+    EXPECT_EQ(star["duration"], "-1");  // no time given: it emits until stopped
+    EXPECT_EQ(spark["duration"], "0.25");
     EXPECT_EQ(star["startColorRed"], "1");
     EXPECT_EQ(star["startColorGreen"], "0");
     EXPECT_TRUE(decodePng(out("fx") / star["textureFileName"]).ok) << star["textureFileName"];

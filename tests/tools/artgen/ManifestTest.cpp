@@ -14,16 +14,20 @@ TEST(ManifestParse, ValidLinesOfEveryKind) {
         "\n"
         "  ui/a.png 64x32\n"
         "ui/b.JPG 640x960 #3a6ea5   # trailing note\n"
+        "ui/d_7.png 14x20 #FFFDE7 glyph 7\n"
         "snd/a.mp3 sound\n"
         "snd/b.wav sound 1.5 220\n"
-        "fx/s.plist particle #FF0000 embedded\n"
+        "fx/s.plist particle #FF0000 embedded 0.4\n"
         "f/score.fnt bmfont 24 #00ff00\n"
         "Configs/JSON/appconfig.json copy Configs/JSON/appconfig.json\n"
         "fonts/x.ttf copy-system /usr/share/x.ttf\r\n",
         "m.txt");
     EXPECT_TRUE(parsed.errors.empty()) << parsed.errors[0];
-    ASSERT_EQ(parsed.entries.size(), 8u);
-    const auto& e = parsed.entries;
+    ASSERT_EQ(parsed.entries.size(), 9u);
+    std::vector<artgen::Entry> e = parsed.entries;
+    EXPECT_EQ(e[2].glyph, "7");
+    EXPECT_EQ(e[2].width, 14);
+    e.erase(e.begin() + 2);
     EXPECT_EQ(e[0].line, 3);
     EXPECT_EQ(e[0].kind, EntryKind::Picture);
     EXPECT_EQ(e[0].width, 64);
@@ -39,6 +43,7 @@ TEST(ManifestParse, ValidLinesOfEveryKind) {
     EXPECT_DOUBLE_EQ(e[3].seconds, 1.5);
     EXPECT_DOUBLE_EQ(e[3].hz, 220);
     EXPECT_TRUE(e[4].embedTexture);
+    EXPECT_DOUBLE_EQ(e[4].emitSeconds, 0.4);
     EXPECT_EQ(e[4].outputs().size(), 1u);  // embedded: no texture file beside it
     EXPECT_EQ(e[5].fontSize, 24);
     EXPECT_EQ(e[5].outputs(), (std::vector<std::string>{"f/score.fnt", "f/score.png"}));
@@ -67,7 +72,10 @@ TEST(ManifestParse, BadLinesAreReportedWithTheirNumberAndSkipped) {
         {"a.txt sound", "must be named .mp3"},
         {"a.wav sound loud", "bad duration"},
         {"a.wav sound 1 5", "bad frequency"},
-        {"a.plist particle sparkly", "unexpected"},
+        {"a.plist particle sparkly", "bad emission time"},
+        {"a.png 10x10 glyph", "glyph needs"},
+        {"a.png 10x10 glyph 12345", "glyph needs"},
+        {"a.plist particle 0.5 more", "unexpected 'more'"},
         {"a.fnt bmfont", "needs a pixel size"},
         {"a.fnt bmfont 2", "needs a pixel size"},
         {"a.json copy ../secret", "relative source"},

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/GLContext.h"
+#include "engine/render/detail/GLContext.h"
 
 struct SDL_Window;
 

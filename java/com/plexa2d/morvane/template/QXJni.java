@@ -29,6 +29,7 @@ public final class QXJni {
     public static volatile boolean chargingBoostOpen = false;
     public static volatile String albumPath = null;
     public static volatile String appVersion = "1.0.0";
+    public static volatile String configServer = "";
     // When set, getAppVersion throws it (a host method failing inside the host).
     public static volatile RuntimeException appVersionFailure = null;
     private static final Set<String> installedApps = new HashSet<>();
@@ -229,6 +230,11 @@ public final class QXJni {
         RuntimeException failure = appVersionFailure;
         if (failure != null) throw failure;
         return appVersion;
+    }
+
+    public static String getConfigServer() {
+        record("getConfigServer");
+        return configServer;
     }
 
     public static void showPrivacyPolicy() {

@@ -21,7 +21,21 @@ final class EngineDriverTest {
         return Arrays.asList(EngineProbe.takeEvents());
     }
 
+    private static boolean surfaceMade = false;
+
+    // Whichever case runs first installs the recorders and makes the surface, so a case that
+    // fails leaves the next one the same engine; each case starts with no events pending.
+    static void engineReady() {
+        if (!surfaceMade) {
+            surfaceMade = true;
+            EngineProbe.installRecorders();
+            EngineNative.nativeSurfaceCreated(720, 1280);
+        }
+        events();
+    }
+
     static void surfaceAndFrames() {
+        surfaceMade = true;
         EngineProbe.installRecorders();
         EngineNative.nativeSurfaceCreated(720, 1280);
         check(Arrays.equals(new float[] {720, 1280}, EngineProbe.frameSize()), "frame size after creation");
@@ -39,6 +53,7 @@ final class EngineDriverTest {
     }
 
     static void backgroundAndForeground() {
+        engineReady();
         EngineNative.nativePause();
         checkEqual(false, EngineProbe.isAnimating(), "drawing stopped in the background");
         int before = NativeProbe.mainThreadWorkDone();
@@ -51,6 +66,7 @@ final class EngineDriverTest {
     }
 
     static void inputArrivesAtTheNextFrame() {
+        engineReady();
         EngineNative.nativeTouchBegin(1, 100, 200);
         EngineNative.nativeTouchBegin(2, 300, 400);
         EngineNative.nativeTouchesMove(new int[] {1, 2}, new float[] {110, 310}, new float[] {210, 410});
@@ -76,6 +92,7 @@ final class EngineDriverTest {
     }
 
     static void inputFromAnotherThread() throws InterruptedException {
+        engineReady();
         Thread ui = new Thread(() -> {
             for (int i = 0; i < 50; i++) {
                 EngineNative.nativeTouchBegin(i, i, i);

@@ -82,6 +82,15 @@ public final class JvmBridgeTest {
         QXJni.rewardedVideoCached = true;
         QXJni.appVersion = "2.4.1";
         QXJni.albumPath = null;
+        try {
+            hostMethodsReceive(table);
+        } finally {
+            QXJni.appVersion = "1.0.0";
+            QXJni.rewardedVideoCached = false;
+        }
+    }
+
+    static void hostMethodsReceive(Object[][] table) {
         for (Object[] row : table) {
             QXJni.clearCalls();
             String method = (String) row[1];
@@ -94,8 +103,6 @@ public final class JvmBridgeTest {
         }
         QXJni.albumPath = "/sdcard/Pictures";
         checkEqual("/sdcard/Pictures", call('S', HOST, "getAlbumPath", "()" + STRING), "album path");
-        QXJni.appVersion = "1.0.0";
-        QXJni.rewardedVideoCached = false;
     }
 
     static void everyResultTypeComesBack() {

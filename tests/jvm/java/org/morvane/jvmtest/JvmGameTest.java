@@ -10,6 +10,7 @@ import com.plexa2d.morvane.template.QXJni;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -21,8 +22,12 @@ import org.morvane.engine.EngineNative;
 public final class JvmGameTest {
     private static int failures = 0;
     private static String currentTest = "";
-    // The writable folder the host hands the game; the settings file lands in it.
+    // The writable folder the host hands the game, named beyond ASCII as a user's folder may
+    // be; the settings file lands in it.
+    private static final String WRITABLE_NAME = "\ud83d\udcf7 fotos \u4e2d \u00e9\ud83c\udf89";
+    private static Path tempRoot;
     private static Path writableDir;
+    private static boolean gameStarted = false;
 
     private JvmGameTest() {}
 
@@ -48,13 +53,57 @@ public final class JvmGameTest {
         return null;
     }
 
+    // The game writes its settings on a background writer, so the file is read once it has
+    // stopped changing (a write takes milliseconds; 100 ms of quiet means none is under way).
     static int storedCoins() throws IOException {
         String value = storedSetting("My_Coins");
+        long deadline = System.nanoTime() + 3_000_000_000L;
+        long quietSince = System.nanoTime();
+        while (System.nanoTime() - quietSince < 100_000_000L && System.nanoTime() < deadline) {
+            try {
+                Thread.sleep(10);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                break;
+            }
+            String now = storedSetting("My_Coins");
+            if (!Objects.equals(now, value)) {
+                value = now;
+                quietSince = System.nanoTime();
+            }
+        }
         return value == null ? 0 : Integer.parseInt(value);
     }
 
     static void frames(int count) {
         for (int i = 0; i < count; i++) EngineNative.nativeDrawFrame();
+    }
+
+    // Whichever case runs first hands the game its folder (before anything is saved) or starts
+    // it, so a case that fails leaves the next one the same game.
+    static Path writableDir() throws IOException {
+        if (writableDir == null) {
+            tempRoot = Files.createTempDirectory("morvane-game-jvm");
+            Path dir;
+            try {
+                dir = tempRoot.resolve(WRITABLE_NAME);
+            } catch (InvalidPathException e) {
+                // This JVM cannot name the folder; the folder case reports it, the rest go on.
+                dir = tempRoot.resolve("writable");
+            }
+            PubShareService.setWritablePaht(dir.toString());
+            writableDir = dir;
+        }
+        return writableDir;
+    }
+
+    static void gameRunning() throws IOException {
+        writableDir();
+        if (!gameStarted) {
+            gameStarted = true;
+            EngineNative.nativeSurfaceCreated(720, 1280);
+            frames(30);
+        }
     }
 
     static List<String> methods(List<QXJni.Call> calls) {
@@ -66,10 +115,11 @@ public final class JvmGameTest {
     // --- the writable folder -----------------------------------------------------------------
 
     static void writablePathTakesAnyUtf8() throws IOException {
-        Path base = Files.createTempDirectory("morvane-game-jvm");
-        writableDir = base.resolve("\ud83d\udcf7 fotos \u4e2d \u00e9\ud83c\udf89");
-        PubShareService.setWritablePaht(writableDir.toString());
-        check(Files.isDirectory(writableDir), "the game made the folder " + writableDir);
+        checkEqual("UTF-8", System.getProperty("sun.jnu.encoding"),
+                   "the JVM names files in UTF-8 (the harness runs it under LC_ALL=C.UTF-8)");
+        Path dir = writableDir();
+        checkEqual(WRITABLE_NAME, dir.getFileName().toString(), "the folder keeps its name");
+        check(Files.isDirectory(dir), "the game made the folder " + dir);
         // A null path is the host's error: the folder stays (the settings below land in it).
         PubShareService.setWritablePaht(null);
         PubShareService.setWritablePaht("");
@@ -78,6 +128,8 @@ public final class JvmGameTest {
     // --- start-up inside the host ------------------------------------------------------------
 
     static void startUpSurvivesAThrowingHostMethod() throws IOException {
+        writableDir();
+        gameStarted = true;
         QXJni.clearCalls();
         QXJni.appVersionFailure = new IllegalStateException("the host has no version today");
         try {
@@ -106,6 +158,7 @@ public final class JvmGameTest {
     // --- rewarded videos ---------------------------------------------------------------------
 
     static void videosArePaidOnTheNextFrame() throws IOException {
+        gameRunning();
         frames(1);
         int before = storedCoins();
         PubShareService.didCompleteVideo();
@@ -118,6 +171,7 @@ public final class JvmGameTest {
     }
 
     static void videosFromOtherJavaThreads() throws Exception {
+        gameRunning();
         frames(1);
         int before = storedCoins();
         final int threads = 4, callsPerThread = 5;
@@ -159,7 +213,8 @@ public final class JvmGameTest {
 
     // --- bad and odd arguments ---------------------------------------------------------------
 
-    static void nullAndUnusualTexts() {
+    static void nullAndUnusualTexts() throws IOException {
+        gameRunning();
         PubShareService.didReceiveRewardResponse(true, null, null, null, null, null);
         PubShareService.didReceiveRewardResponse(false, "http://x/\ud83d\ude00.png", "\u540d\u524d \ud83c\udf89",
                                                  null, "nul\u0000inside", "\ud83d");
@@ -173,6 +228,7 @@ public final class JvmGameTest {
     }
 
     static void backgroundAndReturn() throws IOException {
+        gameRunning();
         int before = storedCoins();
         EngineNative.nativePause();
         PubShareService.didCompleteVideo();
@@ -211,14 +267,14 @@ public final class JvmGameTest {
     public static void main(String[] args) {
         System.loadLibrary(System.getProperty("morvane.library", "morvane_game"));
 
-        // In this order: the folder before anything is saved, the game before its frames.
+        // The folder's case first, then the start-up's: they check what happens first.
         run("writablePathTakesAnyUtf8", JvmGameTest::writablePathTakesAnyUtf8);
         run("startUpSurvivesAThrowingHostMethod", JvmGameTest::startUpSurvivesAThrowingHostMethod);
         run("videosArePaidOnTheNextFrame", JvmGameTest::videosArePaidOnTheNextFrame);
         run("videosFromOtherJavaThreads", JvmGameTest::videosFromOtherJavaThreads);
         run("nullAndUnusualTexts", JvmGameTest::nullAndUnusualTexts);
         run("backgroundAndReturn", JvmGameTest::backgroundAndReturn);
-        removeTree(writableDir == null ? null : writableDir.getParent());
+        removeTree(tempRoot);
 
         if (failures > 0) {
             System.out.println(failures + " check(s) failed");

@@ -1,0 +1,9 @@
+// Where lines of text sit in their box.
+#pragma once
+
+namespace engine {
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+// The member-function selector a timer calls, and the repeat count that never ends.
+#pragma once
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+using SEL_SCHEDULE = void (Ref::*)(float);
+#define schedule_selector(f) static_cast<::engine::SEL_SCHEDULE>(&f)
+
+constexpr unsigned kRepeatForever = 0xfffffffeu;
+
+}  // namespace engine
