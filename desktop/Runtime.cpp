@@ -237,7 +237,7 @@ std::string Runtime::shownSceneName() {
     if (name != "Scene") return name;
     // Past the backdrop layers the game puts under its scenes.
     for (engine::Node* child : shown->getChildren()) {
-        const std::string layer = child->getClassName();
+        std::string layer = child->getClassName();
         if (layer != "Layer" && layer != "Node" && !(layer.size() > 7 && layer.ends_with("BgLayer"))) return layer;
     }
     return name;
