@@ -12,6 +12,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class Event;
@@ -102,8 +103,8 @@ protected:
     void registerModalListener();
 
     // References into the node tree, which owns them.
-    engine::Sprite* iconSprite = nullptr;
-    engine::Sprite* titleSprite = nullptr;
+    engine::WeakNodePtr<engine::Sprite> iconSprite;
+    engine::WeakNodePtr<engine::Sprite> titleSprite;
     // Held so that a picture living on another parent can still be taken away with us.
     engine::RefPtr<engine::Sprite> backgroundSprite;
     engine::Rect touchFrame;
