@@ -171,8 +171,6 @@ protected:
 private:
     using TQIAPScene::init;
 
-    KWTouchableSprite* makeTool(const char* picture, const engine::Vec2& anchor, int z, float scale,
-                                float rotation, bool grey);
     engine::WeakNodePtr<KWTouchableSprite>& toolSlot(int index);
     // The frame's target test: within half the marker's width of its position on both axes.
     bool hitsTargetMarker(const engine::Vec2& pointInToolLayer) const;
