@@ -22,7 +22,6 @@
 #include "game/app/GameSettingsKeys.h"
 #include "game/app/GameSharedService.h"
 #include "game/app/QXAD.h"
-#include "game/dialogs/ToolItemInfoClass.h"
 #include "game/dialogs/UI_GameToolsResultDialog.h"
 #include "game/ui/TQBgLayer.h"
 #include "game/ui/TQUtilities.h"
@@ -34,34 +33,23 @@ using engine::Vec2;
 
 namespace {
 
-// One tool of the table: pictures, placement and its line in the tools book. Homes and
-// start points are fractions of the design size.
-struct ToolDef {
-    const char* restingPicture;
-    const char* heldPicture;
-    Vec2 anchor;
-    Vec2 start;
-    Vec2 home;
-    int z;
-    bool startsEnabled;
-    const char* bookPicture;
-    int coins;
-    const char* tipPicture;
-};
+using OperationFrame::ToolEntry;
 
-constexpr ToolDef kTools[KM_FacialSurgeryScene::kToolCount] = {
-    {"face_ui_czz.png", "face_tool_czz.png", {0.65789473f, 0.99333334f}, {0.19f, 0.23f}, {0.19f, 0.23f}, 2, true,
-     "ui_js_20.png", 30, "tst_ts_33.png"},
-    {"face_ui_jgqz.png", "face_tool_jgqz.png", {0.056338027f, 1.0f}, {0.25f, 0.25f}, {0.25f, 0.25f}, 1, false,
-     "ui_js_21.png", 30, "tst_ts_34.png"},
-    {"face_ui_yg.png", "face_tool_yg.png", {0.5f, 1.0f}, {0.65f, 0.23f}, {0.65f, 0.23f}, 1, false, "ui_js_24.png",
-     40, "tst_ts_35.png"},
-    {"face_ui_qdz.png", "face_tool_qdz.png", {0.5f, 0.98373985f}, {0.85f, 0.23f}, {0.85f, 0.23f}, 1, false,
-     "ui_js_23.png", 40, "tst_ts_36.png"},
-    {"face_ui_mq.png", "face_tool_mq.png", {0.5f, 0.95238096f}, {1.5f, 0.17f}, {0.2f, 0.17f}, 1, true,
-     "ui_js_22.png", 60, "tst_ts_37.png"},
-    {"face_ui_mrzg.png", "face_tool_zg.png", {0.5f, 0.5f}, {1.5f, 0.1f}, {0.4f, 0.1f}, 6, false, "ui_js_25.png",
-     200, "tst_ts_38.png"},
+// Row i is tool i, built in this order, each with its book record. The tools not waiting
+// start with touch on; the swab and the syringe slide in from the right later.
+const std::vector<OperationFrame::ToolSpec> kTools = {
+    {"face_ui_czz.png", {0.65789473f, 0.99333334f}, 2, 1, 0, false, ToolEntry::kAtHome, {0.19f, 0.23f},
+     "tst_ts_33.png", "ui_js_20.png", 30, "face_tool_czz.png"},
+    {"face_ui_jgqz.png", {0.056338027f, 1.0f}, 1, 1, 0, true, ToolEntry::kAtHome, {0.25f, 0.25f}, "tst_ts_34.png",
+     "ui_js_21.png", 30, "face_tool_jgqz.png"},
+    {"face_ui_yg.png", {0.5f, 1.0f}, 1, 1, 0, true, ToolEntry::kAtHome, {0.65f, 0.23f}, "tst_ts_35.png",
+     "ui_js_24.png", 40, "face_tool_yg.png"},
+    {"face_ui_qdz.png", {0.5f, 0.98373985f}, 1, 1, 0, true, ToolEntry::kAtHome, {0.85f, 0.23f}, "tst_ts_36.png",
+     "ui_js_23.png", 40, "face_tool_qdz.png"},
+    {"face_ui_mq.png", {0.5f, 0.95238096f}, 1, 1, 0, false, ToolEntry::kSlidesIn, {0.2f, 0.17f}, "tst_ts_37.png",
+     "ui_js_22.png", 60, "face_tool_mq.png"},
+    {"face_ui_mrzg.png", {0.5f, 0.5f}, 6, 1, 0, true, ToolEntry::kSlidesIn, {0.4f, 0.1f}, "tst_ts_38.png",
+     "ui_js_25.png", 200, "face_tool_zg.png"},
 };
 
 // A problem spot: tag, picture and its point from the top-left of the 640 x 960 area.
@@ -148,7 +136,6 @@ bool KM_FacialSurgeryScene::init() {
     if (!heldSubLayers.make(6)) return false;
     engine::Layer** slots[] = {&bodyLayer, &toolLayer, &tipLayer, &adLayer, &barLayer, &bookLayer};
     for (int i = 0; i < 6; ++i) *slots[i] = heldSubLayers.at(i);
-    toolRecords = GameRefArray::create();
 
     layoutScale = 1.0f;
     designSize = kSizeDevice;
@@ -277,27 +264,17 @@ void KM_FacialSurgeryScene::initTool() {
         bodyLayer->addChild(stand, 1);
     }
 
+    toolRecords = OperationFrame::makeToolRecords(kTools);
+    const std::vector<OperationFrame::BuiltTool> built = OperationFrame::buildTools(
+        kTools, toolLayer, this, designSize, [W](const Vec2& home) { return Vec2(1.5f * W, home.y); },
+        "KM_FacialSurgeryScene");
     KWTouchableSprite** members[kToolCount] = {&needleTool, &laserTool, &ointmentTool,
                                                &acneTool,   &swabTool,  &syringeTool};
     toolHomes.clear();
     for (int i = 0; i < kToolCount; ++i) {
-        const ToolDef& def = kTools[i];
-        KWTouchableSprite* tool = KWTouchableSprite::spriteWithFileName(def.restingPicture);
-        *members[i] = tool;
-        if (tool) {
-            tool->setDelegate(this);
-            tool->setAnchorPoint(def.anchor);
-            tool->setPosition(Vec2(def.start.x * W, def.start.y * H));
-            tool->setTouchEnabled(def.startsEnabled);
-            tool->setColor(def.startsEnabled ? kWhite : kWaitingTint);
-            toolLayer->addChild(tool, def.z);
-        }
-        ToolItemInfoClass* record = ToolItemInfoClass::create();
-        record->setFileNameStr(def.bookPicture);
-        record->setIsToolUsed(false);
-        record->setWinCoins(def.coins);
-        toolRecords->addObject(record);
-        toolHomes.emplace_back(def.home.x * W, def.home.y * H);
+        *members[i] = built[i].sprite;
+        if (!kTools[i].waiting) built[i].sprite->setTouchEnabled(true);
+        toolHomes.push_back(built[i].home);
     }
 
     if (syringeTool) {
@@ -361,7 +338,7 @@ void KM_FacialSurgeryScene::replaceIconPicture(KWTouchableSprite* tool) {
     if (index < 0) return;
     const float H = designSize.height;
     OperationFrame::showTip(
-        tipPicture, tipLayer, kTools[index].tipPicture,
+        tipPicture, tipLayer, OperationFrame::tipOf(kTools, index),
         [H](const engine::Size& size) { return Vec2(size.width * 0.5f, H - size.height * 2.1f); }, 0.3f);
 }
 
@@ -696,12 +673,12 @@ void KM_FacialSurgeryScene::didEndMovingSprite(KWTouchableSprite* tool) {
     engine::FiniteTimeAction* home = engine::MoveTo::create(0.3f, toolHomes[index]);
     switch (index) {
         case kNeedle:
-            setToolPicture(tool, kTools[kNeedle].restingPicture);
+            setToolPicture(tool, kTools[kNeedle].picture);
             removeFillBarAndPlunger(needlePlunger);
             tool->runAction(home);
             break;
         case kLaser:
-            setToolPicture(tool, kTools[kLaser].restingPicture);
+            setToolPicture(tool, kTools[kLaser].picture);
             tool->runAction(engine::Sequence::create(
                 home, engine::CallFuncN::create([this](Node* node) { setToolTouchEnable(node); })));
             removeNode(laserBeam);
@@ -712,7 +689,7 @@ void KM_FacialSurgeryScene::didEndMovingSprite(KWTouchableSprite* tool) {
         case kSyringe:
             if (!medicineDrawn) {
                 tool->setRotation(0);
-                setToolPicture(tool, kTools[kSyringe].restingPicture);
+                setToolPicture(tool, kTools[kSyringe].picture);
                 removeFillBarAndPlunger(syringePlunger);
             } else {
                 tool->setScale(0.6f);
@@ -720,7 +697,7 @@ void KM_FacialSurgeryScene::didEndMovingSprite(KWTouchableSprite* tool) {
             tool->runAction(home);
             break;
         default:
-            setToolPicture(tool, kTools[index].restingPicture);
+            setToolPicture(tool, kTools[index].picture);
             tool->runAction(home);
             break;
     }
@@ -1093,7 +1070,7 @@ void KM_FacialSurgeryScene::afterMoveToolCallBack(Node*, KWTouchableSprite* tool
     runSkipButtonScale(1.0f);
     if (tool == needleTool) {
         needleTool->setRotation(0);
-        setToolPicture(needleTool, kTools[kNeedle].restingPicture);
+        setToolPicture(needleTool, kTools[kNeedle].picture);
         removeFillBarAndPlunger(needlePlunger);
         if (!toolDoneFlags[kNeedle]) {
             toolStage = 0;
@@ -1104,10 +1081,10 @@ void KM_FacialSurgeryScene::afterMoveToolCallBack(Node*, KWTouchableSprite* tool
         removeIconPicture();
         ointmentTool->setRotation(0);
         ointmentTool->setTouchEnabled(toolUseCounts[kOintment] < 2);
-        setToolPicture(ointmentTool, kTools[kOintment].restingPicture);
+        setToolPicture(ointmentTool, kTools[kOintment].picture);
         ointmentTool->runAction(engine::MoveTo::create(0.3f, toolHomes[kOintment]));
     } else if (tool == swabTool) {
-        setToolPicture(swabTool, kTools[kSwab].restingPicture);
+        setToolPicture(swabTool, kTools[kSwab].picture);
     } else if (tool == syringeTool) {
         syringeTool->setTouchEnabled(toolUseCounts[kSyringe] < kWrinkleCount);
         if (toolStage == 2) {
@@ -1176,7 +1153,7 @@ void KM_FacialSurgeryScene::afterToolMoveToTarget(Node*, KWTouchableSprite* tool
 
 bool KM_FacialSurgeryScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (syringeTool && !syringeUnlocked() && OperationFrame::touchHits(touch, syringeTool))
-        OperationFrame::openUnlockDialog(kSyringePrice, kTools[kSyringe].bookPicture, 0, this);
+        OperationFrame::openUnlockDialog(kSyringePrice, kTools[kSyringe].bookIcon, 0, this);
     if (needleTool) tapNeedlePlunger(TQUtilities::getPointInParentNode(touch, needleTool));
     if (syringeTool) tapSyringePlunger(TQUtilities::getPointInParentNode(touch, syringeTool));
     return true;
