@@ -85,6 +85,8 @@ struct ToolSpec {
     // The tools book's record; a null book icon gives the tool none.
     const char* bookIcon;
     int coins;
+    // Raises the home by this share of the tool's own height, for a tool standing on its edge.
+    float homeLift = 0;
     // The picture while the tool is held, for a tool that changes it; else null.
     const char* heldPicture = nullptr;
 };
@@ -174,6 +176,8 @@ UI_UnlockToolDialog* openUnlockDialog(int priceGems, const std::string& toolPict
 struct ToolRecordSpec {
     const char* bookIcon;
     int coins;
+    // Raises the home by this share of the tool's own height, for a tool standing on its edge.
+    float homeLift = 0;
     // The picture while the tool is held, for a tool that changes it; else null.
     const char* heldPicture = nullptr;
 };

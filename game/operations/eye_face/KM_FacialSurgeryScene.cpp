@@ -39,17 +39,17 @@ using OperationFrame::ToolEntry;
 // start with touch on; the swab and the syringe slide in from the right later.
 const std::vector<OperationFrame::ToolSpec> kTools = {
     {"face_ui_czz.png", {0.65789473f, 0.99333334f}, 2, 1, 0, false, ToolEntry::kAtHome, {0.19f, 0.23f},
-     "tst_ts_33.png", "ui_js_20.png", 30, "face_tool_czz.png"},
+     "tst_ts_33.png", "ui_js_20.png", 30, 0, "face_tool_czz.png"},
     {"face_ui_jgqz.png", {0.056338027f, 1.0f}, 1, 1, 0, true, ToolEntry::kAtHome, {0.25f, 0.25f}, "tst_ts_34.png",
-     "ui_js_21.png", 30, "face_tool_jgqz.png"},
+     "ui_js_21.png", 30, 0, "face_tool_jgqz.png"},
     {"face_ui_yg.png", {0.5f, 1.0f}, 1, 1, 0, true, ToolEntry::kAtHome, {0.65f, 0.23f}, "tst_ts_35.png",
-     "ui_js_24.png", 40, "face_tool_yg.png"},
+     "ui_js_24.png", 40, 0, "face_tool_yg.png"},
     {"face_ui_qdz.png", {0.5f, 0.98373985f}, 1, 1, 0, true, ToolEntry::kAtHome, {0.85f, 0.23f}, "tst_ts_36.png",
-     "ui_js_23.png", 40, "face_tool_qdz.png"},
+     "ui_js_23.png", 40, 0, "face_tool_qdz.png"},
     {"face_ui_mq.png", {0.5f, 0.95238096f}, 1, 1, 0, false, ToolEntry::kSlidesIn, {0.2f, 0.17f}, "tst_ts_37.png",
-     "ui_js_22.png", 60, "face_tool_mq.png"},
+     "ui_js_22.png", 60, 0, "face_tool_mq.png"},
     {"face_ui_mrzg.png", {0.5f, 0.5f}, 6, 1, 0, true, ToolEntry::kSlidesIn, {0.4f, 0.1f}, "tst_ts_38.png",
-     "ui_js_25.png", 200, "face_tool_zg.png"},
+     "ui_js_25.png", 200, 0, "face_tool_zg.png"},
 };
 
 // A problem spot: tag, picture and its point from the top-left of the 640 x 960 area.
