@@ -35,7 +35,7 @@ bool UI_GoToUnlockToolTipLayer::init(Node* target, UnlockToolType toolKind, int 
     kind = toolKind;
     targetNode = target;
     delegate = nullptr;
-    miniGameUnlockState = 0;
+    miniGameUnlockState = kMiniGameUnlockNothing;
 
     const bool videoReady = QXAD::isCacheRewardedVideo();
     const bool mainKind = kind == kUnlockToolTypeMain;
@@ -81,9 +81,9 @@ UI_GoToUnlockToolTipLayer::~UI_GoToUnlockToolTipLayer() {
 
 void UI_GoToUnlockToolTipLayer::onEnter() {
     TQIAPScene::onEnter();
-    if (miniGameUnlockState == 50) {
+    if (miniGameUnlockState == kMiniGameUnlockToolWon) {
         productUnlockSucceeded(nullptr);
-        miniGameUnlockState = 0;
+        miniGameUnlockState = kMiniGameUnlockNothing;
     }
 }
 
