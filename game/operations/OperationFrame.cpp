@@ -110,13 +110,13 @@ Vec2 centreOf(const Node* node) {
     return Vec2(size.width / 2, size.height / 2);
 }
 
-void removeTip(Sprite*& tip) {
+void removeTip(engine::WeakNodePtr<engine::Sprite>& tip) {
     if (!tip) return;
     tip->removeFromParentAndCleanup(true);
     tip = nullptr;
 }
 
-void showTip(Sprite*& tip, Node* layer, const std::string& file, const std::function<Vec2(const Size&)>& place,
+void showTip(engine::WeakNodePtr<engine::Sprite>& tip, Node* layer, const std::string& file, const std::function<Vec2(const Size&)>& place,
              float seconds) {
     removeTip(tip);
     if (!layer || file.empty()) return;

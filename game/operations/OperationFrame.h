@@ -139,11 +139,11 @@ engine::Vec2 centreOf(const engine::Node* node);
 // --- the tip picture -----------------------------------------------------------------------
 
 // Removes `tip` (with clean-up) and clears it; nothing when it is null.
-void removeTip(engine::Sprite*& tip);
+void removeTip(engine::WeakNodePtr<engine::Sprite>& tip);
 // Replaces `tip` by a new sprite of `file` at the point that `place` gives for the picture's
 // size, on `layer` at z 7, growing from 0 and fading in over `seconds`. An empty or missing
 // file leaves no tip.
-void showTip(engine::Sprite*& tip, engine::Node* layer, const std::string& file,
+void showTip(engine::WeakNodePtr<engine::Sprite>& tip, engine::Node* layer, const std::string& file,
              const std::function<engine::Vec2(const engine::Size&)>& place, float seconds);
 
 // --- the step order --------------------------------------------------------------------------

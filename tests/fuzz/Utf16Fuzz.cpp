@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/services/detail/Utf16.h"
+#include "engine/core/Utf8.h"
 
 namespace {
 
@@ -58,20 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     // The bytes as UTF-8.
-    const std::u16string wide = engine::detail::utf8ToUtf16(bytes);
+    const std::u16string wide = engine::utf8ToUtf16(bytes);
     if (hasLoneSurrogate(wide)) std::abort();
-    const std::string narrow = engine::detail::utf16ToUtf8(wide);
+    const std::string narrow = engine::utf16ToUtf8(wide);
     if (!isWellFormedUtf8(narrow)) std::abort();
     if (isWellFormedUtf8(bytes) && narrow != bytes) std::abort();
-    if (engine::detail::utf8ToUtf16(narrow) != wide) std::abort();
+    if (engine::utf8ToUtf16(narrow) != wide) std::abort();
 
     // The bytes as UTF-16 code units.
     std::u16string units;
     for (size_t i = 0; i + 1 < size; i += 2) units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
-    const std::string encoded = engine::detail::utf16ToUtf8(units);
+    const std::string encoded = engine::utf16ToUtf8(units);
     if (!isWellFormedUtf8(encoded)) std::abort();
-    const std::u16string decoded = engine::detail::utf8ToUtf16(encoded);
+    const std::u16string decoded = engine::utf8ToUtf16(encoded);
     if (!hasLoneSurrogate(units) && decoded != units) std::abort();
-    if (engine::detail::utf16ToUtf8(decoded) != encoded) std::abort();
+    if (engine::utf16ToUtf8(decoded) != encoded) std::abort();
     return 0;
 }

@@ -257,7 +257,8 @@ void KM_EyeOperation::initTools() {
     };
     const std::vector<OperationFrame::BuiltTool> built =
         OperationFrame::buildTools(kTools, toolLayer, this, designSize, {}, "KM_EyeOperation", layTablePicture);
-    KWTouchableSprite** members[kToolCount] = {&cottonTool, &laserTool, &ointmentTool, &scissorsTool, &lashesTool};
+    engine::WeakNodePtr<KWTouchableSprite>* members[kToolCount] = {&cottonTool, &laserTool, &ointmentTool,
+                                                                   &scissorsTool, &lashesTool};
     for (int i = 0; i < kToolCount; ++i) {
         KWTouchableSprite* tool = built[i].sprite;
         *members[i] = tool;

@@ -134,7 +134,7 @@ bool KM_FacialSurgeryScene::init() {
 
     // Held until scene() adds them, in this order.
     if (!heldSubLayers.make(6)) return false;
-    engine::Layer** slots[] = {&bodyLayer, &toolLayer, &tipLayer, &adLayer, &barLayer, &bookLayer};
+    engine::WeakNodePtr<engine::Layer>* slots[] = {&bodyLayer, &toolLayer, &tipLayer, &adLayer, &barLayer, &bookLayer};
     for (int i = 0; i < 6; ++i) *slots[i] = heldSubLayers.at(i);
 
     layoutScale = 1.0f;
@@ -268,8 +268,8 @@ void KM_FacialSurgeryScene::initTool() {
     const std::vector<OperationFrame::BuiltTool> built = OperationFrame::buildTools(
         kTools, toolLayer, this, designSize, [W](const Vec2& home) { return Vec2(1.5f * W, home.y); },
         "KM_FacialSurgeryScene");
-    KWTouchableSprite** members[kToolCount] = {&needleTool, &laserTool, &ointmentTool,
-                                               &acneTool,   &swabTool,  &syringeTool};
+    engine::WeakNodePtr<KWTouchableSprite>* members[kToolCount] = {&needleTool, &laserTool, &ointmentTool,
+                                                                   &acneTool,   &swabTool,  &syringeTool};
     toolHomes.clear();
     for (int i = 0; i < kToolCount; ++i) {
         *members[i] = built[i].sprite;
@@ -546,7 +546,7 @@ void KM_FacialSurgeryScene::runSkipButtonScale(float scale) {
     toolBar->skipButton->runAction(engine::ScaleTo::create(0.3f, scale));
 }
 
-void KM_FacialSurgeryScene::removeFillBarAndPlunger(Sprite*& plunger) {
+void KM_FacialSurgeryScene::removeFillBarAndPlunger(engine::WeakNodePtr<engine::Sprite>& plunger) {
     removeNode(toolFillBar);
     toolFillBar = nullptr;
     removeNode(plunger);

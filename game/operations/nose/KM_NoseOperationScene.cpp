@@ -91,7 +91,7 @@ bool KM_NoseOperationScene::init() {
     const float W = designSize.width, H = designSize.height;
 
     if (!pendingLayers.make(6)) return false;
-    Layer** layers[] = {&innerViewLayer, &toolLayer, &spareLayer, &adLayer, &tipLayer, &balloonLayer};
+    engine::WeakNodePtr<Layer>* layers[] = {&innerViewLayer, &toolLayer, &spareLayer, &adLayer, &tipLayer, &balloonLayer};
     for (int i = 0; i < 6; ++i) *layers[i] = pendingLayers.at(i);
     detailScale = 1.0f;
 
@@ -285,8 +285,8 @@ bool KM_NoseOperationScene::tapeTurnHasCome() const {
 
 // --- lookups ---------------------------------------------------------------------------------
 
-KWTouchableSprite*& KM_NoseOperationScene::toolSlot(int index) {
-    static KWTouchableSprite* none = nullptr;
+engine::WeakNodePtr<KWTouchableSprite>& KM_NoseOperationScene::toolSlot(int index) {
+    static engine::WeakNodePtr<KWTouchableSprite> none;
     switch (index) {
         case kCotton: return cottonTool;
         case kScalpel: return scalpelTool;
