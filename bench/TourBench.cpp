@@ -3,7 +3,8 @@
 // bare process, and the tour's frame work (touch handlers, update, visit and draw
 // submission): the worst frame and each scene's median. Prints median and spread over the
 // rounds and the machine's load, since other work on the machine moves every figure.
-//   MORVANE_ROUNDS (default 5), MORVANE_RUNNER, MORVANE_BARE, MORVANE_ASSETS, MORVANE_TOUR
+//   MORVANE_ROUNDS (default 5), MORVANE_RUNNER, MORVANE_BARE, MORVANE_ASSETS, MORVANE_TOUR;
+//   MORVANE_OTHER_RUNNER: a second runner (an older build, say) measured in the same rounds.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -49,6 +50,7 @@ Run spawnAndWait(std::vector<std::string> words, bool watchFirstFrame, const std
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
@@ -106,28 +108,92 @@ void printRow(const char* name, const Spread& s, const char* unit) {
     std::printf("  %-34s %9.3f %s  (%.3f .. %.3f)\n", name, s.median, unit, s.low, s.high);
 }
 
-// Frame work per scene (microseconds) from the runner's --frame-log.
-std::map<std::string, std::vector<double>> readFrameLog(const std::string& path) {
+// Frame work per scene (microseconds) from the runner's --frame-log. The first frame, which
+// the start-up figure covers, is kept apart.
+struct FrameLog {
+    double firstMicros = 0;
     std::map<std::string, std::vector<double>> scenes;
+    // Resident memory over the longest run of frames of one scene, from its 60th frame (its
+    // own start-up done) to its last: what grows frame by frame shows here.
+    double steadyGrowthMb = 0;
+    std::string steadyScene;
+};
+
+FrameLog readFrameLog(const std::string& path) {
+    FrameLog log;
     std::ifstream file(path);
     std::string line;
+    bool first = true;
+    std::string runScene;
+    std::vector<long> run, longest;
     while (std::getline(file, line)) {
         std::istringstream words(line);
         double micros = 0;
         std::string scene;
-        if (words >> micros >> scene) scenes[scene].push_back(micros);
+        long residentKb = 0;
+        if (!(words >> micros >> scene)) continue;
+        words >> residentKb;
+        if (first)
+            log.firstMicros = micros;
+        else
+            log.scenes[scene].push_back(micros);
+        first = false;
+        if (scene != runScene) run.clear();
+        runScene = scene;
+        run.push_back(residentKb);
+        if (run.size() > longest.size()) {
+            longest = run;
+            log.steadyScene = scene;
+        }
     }
-    return scenes;
+    constexpr size_t kSettled = 60;
+    if (longest.size() > kSettled) log.steadyGrowthMb = double(longest.back() - longest[kSettled]) / 1024.0;
+    return log;
+}
+
+// Everything measured of one runner, one value per round.
+struct RunnerFigures {
+    std::string label;
+    std::string path;
+    std::vector<double> start, startRatio, tourRss, rssAbove, worstFrame, firstFrame, steadyGrowth;
+    std::string steadyScene;
+    std::map<std::string, std::vector<double>> sceneMedians;
+    std::map<std::string, double> sceneWorst;
+    std::map<std::string, size_t> sceneFrames;
+};
+
+void printFigures(const RunnerFigures& r) {
+    std::printf("%s (%s)\n", r.label.c_str(), r.path.c_str());
+    printRow("start to the first drawn frame", spreadOf(r.start), "ms");
+    printRow("start / bare start", spreadOf(r.startRatio), "x ");
+    printRow("tour peak resident memory", spreadOf(r.tourRss), "MB");
+    printRow("tour peak above bare peak", spreadOf(r.rssAbove), "MB");
+    printRow(("growth in " + r.steadyScene + " (frame 60 on)").c_str(), spreadOf(r.steadyGrowth), "MB");
+    printRow("tour first frame (start-up)", spreadOf(r.firstFrame), "ms");
+    printRow("tour worst frame after the first", spreadOf(r.worstFrame), "ms");
+    std::printf("  %-34s %9s %9s %7s\n", "scene", "median ms", "worst ms", "frames");
+    for (const auto& [scene, medians] : r.sceneMedians) {
+        const Spread s = spreadOf(medians);
+        std::printf("  %-34s %9.3f %9.3f %7zu  (median %.3f .. %.3f)\n", scene.c_str(), s.median / 1e3,
+                    r.sceneWorst.at(scene) / 1e3, r.sceneFrames.at(scene), s.low / 1e3, s.high / 1e3);
+    }
 }
 
 }  // namespace
 
 int main() {
-    const std::string runner = setting("MORVANE_RUNNER", MORVANE_RUNNER_PATH);
     const std::string bare = setting("MORVANE_BARE", MORVANE_BARE_PATH);
     const std::string assets = setting("MORVANE_ASSETS", MORVANE_BENCH_ASSETS);
     const std::string tour = setting("MORVANE_TOUR", MORVANE_TOUR_SCRIPT);
     const int rounds = std::max(1, std::atoi(setting("MORVANE_ROUNDS", "5").c_str()));
+    std::vector<RunnerFigures> runners(1);
+    runners[0].label = "runner";
+    runners[0].path = setting("MORVANE_RUNNER", MORVANE_RUNNER_PATH);
+    if (const std::string other = setting("MORVANE_OTHER_RUNNER", ""); !other.empty()) {
+        runners.emplace_back();
+        runners[1].label = "other runner";
+        runners[1].path = other;
+    }
     char pattern[] = "/tmp/morvane-tour-XXXXXX";
     const char* made = mkdtemp(pattern);
     if (!made) {
@@ -136,87 +202,89 @@ int main() {
     }
     const std::filesystem::path work = made;
 
-    std::vector<double> bareStart, runnerStart, startRatio, bareRss, tourRss, rssAbove, worstFrame;
-    std::map<std::string, std::vector<double>> sceneMedians;  // per scene, one median per round
-    std::map<std::string, double> sceneWorst;
-    std::map<std::string, size_t> sceneFrames;
+    std::vector<double> bareStart, bareRss;
     const double loadBefore = loadAverage();
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
-        // Fresh data for every run; the tour starts from the same stored coins and gems.
-        const std::filesystem::path data = work / ("data-" + std::to_string(round));
-        const std::filesystem::path startData = work / ("start-" + std::to_string(round));
-        std::filesystem::create_directories(data);
-        std::filesystem::create_directories(startData);
-        std::ofstream(data / "settings.txt") << "morvane-settings 1\ni\tMy_Coins\t40\ni\tMy_Gems\t30\nend\t2\n";
-        const std::string frameLog = (work / ("frames-" + std::to_string(round) + ".txt")).string();
         const std::string errors = (work / "stderr.txt").string();
-
-        Run floorRun, startRun, tourRun;
-        auto runFloor = [&] { floorRun = spawnAndWait({bare}, true, errors); };
-        auto runStart = [&] {
-            startRun = spawnAndWait({runner, "--headless", "--quit-after-frames", "1", "--report-first-frame", "--seed",
-                                     "7", "--clock", "1700000000", "--assets", assets, "--data", startData.string()},
-                                    true, errors);
-        };
-        auto runTour = [&] {
-            tourRun = spawnAndWait({runner, "--headless", "--frame", "720x1280", "--seed", "7", "--clock", "1700000000",
-                                    "--assets", assets, "--data", data.string(), "--script", tour, "--frame-log",
-                                    frameLog},
-                                   false, (work / ("tour-" + std::to_string(round) + ".log")).string());
-        };
+        Run floorRun;
+        std::vector<Run> startRuns(runners.size()), tourRuns(runners.size());
+        std::vector<std::string> frameLogs(runners.size());
+        std::vector<std::function<void()>> order = {[&] { floorRun = spawnAndWait({bare}, true, errors); }};
+        for (size_t i = 0; i < runners.size(); ++i) {
+            const std::string tag = std::to_string(round) + "-" + std::to_string(i);
+            // Fresh data for every run; the tour starts from the same stored coins and gems.
+            const std::filesystem::path data = work / ("data-" + tag);
+            const std::filesystem::path startData = work / ("start-" + tag);
+            std::filesystem::create_directories(data);
+            std::filesystem::create_directories(startData);
+            std::ofstream(data / "settings.txt") << "morvane-settings 1\ni\tMy_Coins\t40\ni\tMy_Gems\t30\nend\t2\n";
+            frameLogs[i] = (work / ("frames-" + tag + ".txt")).string();
+            const std::string runner = runners[i].path;
+            order.push_back([&, i, runner, startData] {
+                startRuns[i] = spawnAndWait({runner, "--headless", "--quit-after-frames", "1", "--report-first-frame",
+                                             "--seed", "7", "--clock", "1700000000", "--assets", assets, "--data",
+                                             startData.string()},
+                                            true, errors);
+            });
+            order.push_back([&, i, runner, data, tag] {
+                tourRuns[i] = spawnAndWait({runner, "--headless", "--frame", "720x1280", "--seed", "7", "--clock",
+                                            "1700000000", "--assets", assets, "--data", data.string(), "--script", tour,
+                                            "--frame-log", frameLogs[i]},
+                                           false, (work / ("tour-" + tag + ".log")).string());
+            });
+        }
         // The order turns every round, so a slow phase of the machine does not always hit
         // the same program.
-        std::vector<std::function<void()>> order = {runFloor, runStart, runTour};
-        std::rotate(order.begin(), order.begin() + round % 3, order.end());
+        std::rotate(order.begin(), order.begin() + long(size_t(round) % order.size()), order.end());
         for (auto& step : order) step();
 
-        if (!floorRun.ok || !startRun.ok || !tourRun.ok) {
-            std::fprintf(stderr, "round %d: a run failed (floor %d, start %d, tour %d); logs in %s\n", round,
-                         floorRun.ok, startRun.ok, tourRun.ok, work.c_str());
+        bool ok = floorRun.ok;
+        for (size_t i = 0; i < runners.size(); ++i) ok = ok && startRuns[i].ok && tourRuns[i].ok;
+        if (!ok) {
+            std::fprintf(stderr, "round %d: a run failed; logs in %s\n", round, work.c_str());
             ++failures;
             continue;
         }
         bareStart.push_back(floorRun.firstFrameSeconds * 1e3);
-        runnerStart.push_back(startRun.firstFrameSeconds * 1e3);
-        startRatio.push_back(startRun.firstFrameSeconds / floorRun.firstFrameSeconds);
         bareRss.push_back(floorRun.peakRssMb);
-        tourRss.push_back(tourRun.peakRssMb);
-        rssAbove.push_back(tourRun.peakRssMb - floorRun.peakRssMb);
-        double worst = 0;
-        for (auto& [scene, frames] : readFrameLog(frameLog)) {
-            const double sceneMax = *std::max_element(frames.begin(), frames.end());
-            worst = std::max(worst, sceneMax);
-            sceneWorst[scene] = std::max(sceneWorst[scene], sceneMax);
-            sceneFrames[scene] = frames.size();
-            sceneMedians[scene].push_back(spreadOf(frames).median);
+        for (size_t i = 0; i < runners.size(); ++i) {
+            RunnerFigures& r = runners[i];
+            r.start.push_back(startRuns[i].firstFrameSeconds * 1e3);
+            r.startRatio.push_back(startRuns[i].firstFrameSeconds / floorRun.firstFrameSeconds);
+            r.tourRss.push_back(tourRuns[i].peakRssMb);
+            r.rssAbove.push_back(tourRuns[i].peakRssMb - floorRun.peakRssMb);
+            double worst = 0;
+            FrameLog log = readFrameLog(frameLogs[i]);
+            r.firstFrame.push_back(log.firstMicros / 1e3);
+            r.steadyGrowth.push_back(log.steadyGrowthMb);
+            r.steadyScene = log.steadyScene;
+            for (auto& [scene, frames] : log.scenes) {
+                const double sceneMax = *std::max_element(frames.begin(), frames.end());
+                worst = std::max(worst, sceneMax);
+                r.sceneWorst[scene] = std::max(r.sceneWorst[scene], sceneMax);
+                r.sceneFrames[scene] = frames.size();
+                r.sceneMedians[scene].push_back(spreadOf(frames).median);
+            }
+            r.worstFrame.push_back(worst / 1e3);
         }
-        worstFrame.push_back(worst / 1e3);
     }
     const double loadAfter = loadAverage();
 
-    std::printf("tour benchmark: %d rounds (%d failed), load average %.1f before, %.1f after, %ld cores\n", rounds,
-                failures, loadBefore, loadAfter, sysconf(_SC_NPROCESSORS_ONLN));
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("tour benchmark: %d rounds (%d failed), load average %.1f before, %.1f after, %ld cores, "
+                "LP_NUM_THREADS %s\n",
+                rounds, failures, loadBefore, loadAfter, sysconf(_SC_NPROCESSORS_ONLN), threads ? threads : "unset");
     std::printf("median (min .. max) over the rounds\n");
-    std::printf("start to the first drawn frame\n");
-    printRow("bare EGL and renderer", spreadOf(bareStart), "ms");
-    printRow("runner", spreadOf(runnerStart), "ms");
-    printRow("runner / bare", spreadOf(startRatio), "x ");
-    std::printf("peak resident memory\n");
-    printRow("bare EGL and renderer", spreadOf(bareRss), "MB");
-    printRow("tour", spreadOf(tourRss), "MB");
-    printRow("tour above bare", spreadOf(rssAbove), "MB");
-    std::printf("frame work of the tour\n");
-    printRow("worst frame", spreadOf(worstFrame), "ms");
-    std::printf("  %-34s %9s %9s %7s\n", "scene", "median ms", "worst ms", "frames");
-    for (auto& [scene, medians] : sceneMedians) {
-        const Spread s = spreadOf(medians);
-        std::printf("  %-34s %9.3f %9.3f %7zu  (median %.3f .. %.3f)\n", scene.c_str(), s.median / 1e3,
-                    sceneWorst[scene] / 1e3, sceneFrames[scene], s.low / 1e3, s.high / 1e3);
-    }
-    if (failures == 0) {
+    std::printf("bare EGL and renderer (%s)\n", bare.c_str());
+    printRow("start to the first drawn frame", spreadOf(bareStart), "ms");
+    printRow("peak resident memory", spreadOf(bareRss), "MB");
+    for (const RunnerFigures& r : runners) printFigures(r);
+    if (failures == 0 && setting("MORVANE_KEEP", "").empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(work, ignored);
+    } else {
+        std::printf("work folder kept: %s\n", work.c_str());
     }
     return failures == 0 ? 0 : 1;
 }

@@ -63,7 +63,8 @@ std::string runnerUsage() {
            "  --quit-after-frames N  exit after N frames\n"
            "  --report-first-frame   print \"first-frame\" when the first frame is drawn\n"
            "  --frame-log FILE       write each frame's work (input, update, visit, draw\n"
-           "                         submission) in microseconds with its scene, at exit\n"
+           "                         submission) in microseconds, its scene and the resident\n"
+           "                         memory after it in KB, at exit\n"
            "  --list-entries         print the programs the runner can start\n";
 }
 

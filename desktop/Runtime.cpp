@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -195,7 +196,7 @@ void Runtime::stepFrame(float dt) {
     if (!options_.frameLogFile.empty()) {
         const double work =
             inputWork_ + std::chrono::duration<double>(std::chrono::steady_clock::now() - workStart).count();
-        frameLog_.push_back({work, shownSceneName()});
+        frameLog_.push_back({work, shownSceneName(), residentKilobytes()});
     }
     inputWork_ = 0;
     // Unattended runs go by frames, not by the machine's speed: a picture saved in this
@@ -217,6 +218,16 @@ void Runtime::stepFrame(float dt) {
     }
 }
 
+// The process's resident memory now, 0 when unknown.
+long Runtime::residentKilobytes() {
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
 // The running scene's class, or for a plain scene holding the program's layers, the class
 // of its first layer that is not a backdrop (as expect-scene names it).
 std::string Runtime::shownSceneName() {
@@ -226,7 +237,7 @@ std::string Runtime::shownSceneName() {
     if (name != "Scene") return name;
     // Past the backdrop layers the game puts under its scenes.
     for (engine::Node* child : shown->getChildren()) {
-        const std::string layer = child->getClassName();
+        std::string layer = child->getClassName();
         if (layer != "Layer" && layer != "Node" && !(layer.size() > 7 && layer.ends_with("BgLayer"))) return layer;
     }
     return name;
@@ -239,7 +250,8 @@ void Runtime::writeFrameLog() const {
         engine::logError("runner: cannot write the frame log %s", options_.frameLogFile.c_str());
         return;
     }
-    for (const FrameRecord& frame : frameLog_) std::fprintf(file, "%.1f %s\n", frame.seconds * 1e6, frame.scene.c_str());
+    for (const FrameRecord& frame : frameLog_)
+        std::fprintf(file, "%.1f %s %ld\n", frame.seconds * 1e6, frame.scene.c_str(), frame.residentKb);
     if (std::fclose(file) != 0) engine::logError("runner: the frame log %s is incomplete", options_.frameLogFile.c_str());
 }
 
@@ -249,6 +261,8 @@ void Runtime::startAudioLoader() {
     audioLoader_ = std::thread([] {
         // Shared so the queued function stays copyable; the backend itself moves on once.
         auto loaded = std::make_shared<std::unique_ptr<engine::AudioBackend>>(loadAudioModule());
+        // SDL keeps per-thread state (its error text) that it frees only for its own threads.
+        SDL_TLSCleanup();
         if (!*loaded) return;
         engine::MainThreadQueue::instance().post([loaded] {
             engine::AudioEngine& audio = engine::AudioEngine::instance();

@@ -64,6 +64,7 @@ private:
     bool setUp();
     void writeFrameLog() const;
     static std::string shownSceneName();
+    static long residentKilobytes();
     void startAudioLoader();
 
     RunnerOptions options_;
@@ -83,6 +84,7 @@ private:
     struct FrameRecord {
         double seconds;
         std::string scene;
+        long residentKb;  // after the frame
     };
     std::vector<FrameRecord> frameLog_;
     double inputWork_ = 0;

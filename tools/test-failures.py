@@ -20,7 +20,7 @@ PATTERNS = re.compile(
         [
             r": Failure$",  # GoogleTest
             r"^\[  FAILED  \]",
-            r"^FAILED \[",  # the JVM harness
+            r"^FAILED\b",  # the JVM harness
             r"(FATAL ERROR|WARNING) in native method",
             r"^Exception in thread",
             r"^CMake Error",  # script and JVM runners report through CMake

@@ -16,6 +16,8 @@ class RenderTarget : public Ref {
 public:
     // Autoreleased; null (logged) for a non-positive size.
     static RenderTarget* create(int widthPixels, int heightPixels);
+    // A colour buffer alone, for 2D drawing that needs no depth or stencil (half the memory).
+    static RenderTarget* createColorOnly(int widthPixels, int heightPixels);
     ~RenderTarget() override;
 
     int getPixelsWide() const { return width_; }
@@ -40,6 +42,7 @@ private:
     RefPtr<Texture2D> texture_;
     unsigned framebuffer_ = 0;
     unsigned depthStencil_ = 0;
+    bool colorOnly_ = false;
 };
 
 }  // namespace engine

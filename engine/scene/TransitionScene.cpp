@@ -78,7 +78,8 @@ void TransitionScene::makePicture(int width, int height) {
     picture_ = nullptr;
     pictureDrawn_ = false;
     if (width <= 0 || height <= 0) return;
-    picture_ = RenderTarget::create(width, height);
+    // Scenes draw without depth or stencil, so the picture is colour alone.
+    picture_ = RenderTarget::createColorOnly(width, height);
     // Clearing makes the framebuffer now, so the first frame only draws.
     if (picture_ && !picture_->clear(Color4F(0, 0, 0, 0))) picture_ = nullptr;
 }

@@ -236,7 +236,8 @@ void Skeleton::updateWorldTransform() {
             detail::applyIk(*this, ik);
             updateDescendants(ik.data->bones);
         } else {
-            const TransformConstraint& t = transforms_[size_t(-1 - entry)];
+            const int index = ~entry;
+            const TransformConstraint& t = transforms_[size_t(index)];
             detail::applyTransform(*this, t);
             updateDescendants(t.data->bones);
         }

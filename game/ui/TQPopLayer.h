@@ -25,7 +25,8 @@ protected:
 
 // Call-back on a target when the layer enters or leaves the stage.
 using SEL_CallFuncN = PopLayerBase::CallFuncN;
-#define popcallfuncN_selector(f) static_cast<::TQUI::SEL_CallFuncN>(&f)
+// `&(Class::method)` would not name a member function, so `f` stays bare.
+#define popcallfuncN_selector(f) static_cast<::TQUI::SEL_CallFuncN>(&f)  // NOLINT(bugprone-macro-parentheses)
 
 // Laid out in the game's design size.
 class TQPopLayer : public PopLayerBase, public PopLayerCloseDelegate {

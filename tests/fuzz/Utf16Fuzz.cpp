@@ -1,6 +1,6 @@
-// Fuzz target: the UTF-8 <-> UTF-16 conversion of text crossing into Java (names from the
-// remote list among it). Output is always well formed, and well-formed input survives a
-// round trip unchanged.
+// Fuzz target: the text codec's UTF-8 <-> UTF-16 and code-point conversions (text crossing
+// into Java, names from the remote list among it). Output is always well formed, and
+// well-formed input survives a round trip unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,6 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!isWellFormedUtf8(narrow)) std::abort();
     if (isWellFormedUtf8(bytes) && narrow != bytes) std::abort();
     if (engine::utf8ToUtf16(narrow) != wide) std::abort();
+    // Code points, whole and one at a time, agree with the UTF-16 path.
+    const std::u32string points = engine::decodeUtf8(bytes);
+    if (engine::encodeUtf8(points) != narrow) std::abort();
+    size_t count = 0;
+    for (size_t pos = 0; pos < bytes.size(); ++count) {
+        const size_t before = pos;
+        const char32_t point = engine::decodeUtf8At(bytes, pos);
+        if (pos <= before || pos > bytes.size() || count >= points.size() || point != points[count]) std::abort();
+    }
+    if (count != points.size()) std::abort();
 
     // The bytes as UTF-16 code units.
     std::u16string units;

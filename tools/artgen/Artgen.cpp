@@ -143,7 +143,7 @@ std::vector<std::string> writeAtlasPages(const std::vector<Entry>& entries, cons
         fs::remove(options.outDir / kAtlasIndexName, ec);
         return {};
     }
-    report.generated += outputs.size();
+    report.atlasPagesMade = layout.pages.size();
     for (const std::string& output : outputs) newStamp[output] = key;
     return outputs;
 }
@@ -250,7 +250,7 @@ Report run(const Options& options) {
     }
 
     std::string stampText;
-    for (const auto& [output, hash] : newStamp) stampText += hash + " " + output + "\n";
+    for (const auto& [output, hash] : newStamp) stampText.append(hash).append(" ").append(output).append("\n");
     std::string error;
     if (!writeFileAtomic(stampPath, stampText, error)) report.errors.push_back(error);
     std::sort(report.errors.begin(), report.errors.end());

@@ -1,6 +1,7 @@
 // PNG through the engine's encoder and JPEG through libjpeg, both encoding into memory.
 #include "Raster.h"
 
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +20,12 @@ void Canvas::blend(int x, int y, uint8_t r, uint8_t g, uint8_t b, float coverage
     if (outA <= 0.0f) return;
     auto mix = [&](uint8_t src, uint8_t dst) {
         float value = (src * coverage + dst * dstA * (1.0f - coverage)) / outA;
-        return static_cast<uint8_t>(value + 0.5f);
+        return static_cast<uint8_t>(std::lround(value));
     };
     p[0] = mix(r, p[0]);
     p[1] = mix(g, p[1]);
     p[2] = mix(b, p[2]);
-    p[3] = static_cast<uint8_t>(outA * 255.0f + 0.5f);
+    p[3] = static_cast<uint8_t>(std::lround(outA * 255.0f));
 }
 
 bool encodePng(const Canvas& canvas, std::vector<uint8_t>& out, std::string& error) {

@@ -26,7 +26,8 @@ namespace MINIGAMEUI {
 
 // Call-back on a target when the layer enters or leaves the scene.
 using SEL_MiniGamePopCallFuncN = PopLayerBase::CallFuncN;
-#define minigamepopcallfuncN_selector(f) static_cast<::MINIGAMEUI::SEL_MiniGamePopCallFuncN>(&f)
+// `&(Class::method)` would not name a member function, so `f` stays bare.
+#define minigamepopcallfuncN_selector(f) static_cast<::MINIGAMEUI::SEL_MiniGamePopCallFuncN>(&f)  // NOLINT(bugprone-macro-parentheses)
 
 // Laid out in the mini-games' design size.
 class MiniGamePopLayer : public PopLayerBase, public MiniGamePopLayerCloseDelegate {
