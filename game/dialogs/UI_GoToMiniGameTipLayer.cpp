@@ -39,7 +39,7 @@ bool UI_GoToMiniGameTipLayer::init(int, int stageToUnlock) {
     designSize = kSizeDevice;
     stage = stageToUnlock;
     delegate = nullptr;
-    miniGameUnlockState = kMiniGameUnlockNone;
+    miniGameUnlockState = kMiniGameUnlockNothing;
 
     const bool videoReady = QXAD::isCacheRewardedVideo();
     UI_UnlockTipBoardParams params;
@@ -92,7 +92,7 @@ void UI_GoToMiniGameTipLayer::onEnter() {
     TQIAPScene::onEnter();
     if (miniGameUnlockState == kMiniGameUnlockStageWon) {
         purchaseSucceededByVideoOrMiniGames(nullptr);
-        miniGameUnlockState = kMiniGameUnlockNone;
+        miniGameUnlockState = kMiniGameUnlockNothing;
     }
 }
 

@@ -35,7 +35,7 @@ bool UI_GoToUnlockToolTipLayer::init(Node* target, UnlockToolType toolKind, int 
     kind = toolKind;
     targetNode = target;
     delegate = nullptr;
-    miniGameUnlockState = kMiniGameUnlockNone;
+    miniGameUnlockState = kMiniGameUnlockNothing;
 
     const bool videoReady = QXAD::isCacheRewardedVideo();
     const bool mainKind = kind == kUnlockToolTypeMain;
@@ -83,7 +83,7 @@ void UI_GoToUnlockToolTipLayer::onEnter() {
     TQIAPScene::onEnter();
     if (miniGameUnlockState == kMiniGameUnlockToolWon) {
         productUnlockSucceeded(nullptr);
-        miniGameUnlockState = kMiniGameUnlockNone;
+        miniGameUnlockState = kMiniGameUnlockNothing;
     }
 }
 

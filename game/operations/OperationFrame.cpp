@@ -203,7 +203,8 @@ std::vector<BuiltTool> buildTools(const std::vector<ToolSpec>& table, Node* laye
         tool->setScale(row.scale);
         tool->setRotation(row.rotation);
         if (row.waiting) tool->setColor(kWaitingTint);
-        const Vec2 home(row.home.x * design.width, row.home.y * design.height);
+        const Vec2 home(row.home.x * design.width,
+                        row.home.y * design.height + row.homeLift * tool->getContentSize().height);
         if (row.entry == ToolEntry::kAtHome) tool->setPosition(home);
         else if (row.entry == ToolEntry::kSlidesIn) tool->setPosition(offScreen ? offScreen(home) : home);
         built.push_back({tool, home});

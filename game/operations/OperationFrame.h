@@ -85,6 +85,10 @@ struct ToolSpec {
     // The tools book's record; a null book icon gives the tool none.
     const char* bookIcon;
     int coins;
+    // Raises the home by this share of the tool's own height, for a tool standing on its edge.
+    float homeLift = 0;
+    // The picture while the tool is held, for a tool that changes it; else null.
+    const char* heldPicture = nullptr;
 };
 
 // A built tool and its home in the layer's space.
@@ -172,6 +176,10 @@ UI_UnlockToolDialog* openUnlockDialog(int priceGems, const std::string& toolPict
 struct ToolRecordSpec {
     const char* bookIcon;
     int coins;
+    // Raises the home by this share of the tool's own height, for a tool standing on its edge.
+    float homeLift = 0;
+    // The picture while the tool is held, for a tool that changes it; else null.
+    const char* heldPicture = nullptr;
 };
 GameRefArray* makeToolRecords(const std::vector<ToolRecordSpec>& specs);
 // The records of the table's rows that have a book icon, in table order.

@@ -13,16 +13,12 @@ extern int globle_GameId;
 extern bool isMiniGamePractice;
 // The score that wins the current game.
 extern int targetScore;
-// Outcome of the last unlock-mode game, one of MiniGameUnlockOutcome.
+// Outcome of the last unlock-mode game, one of the values below.
 extern int miniGameUnlockState;
-// The values of miniGameUnlockState. The unlock tips reset it to kMiniGameUnlockNone once
-// they have acted on a win.
-enum MiniGameUnlockOutcome {
-    kMiniGameUnlockNone = 0,
-    kMiniGameUnlockQuit = 1,
-    kMiniGameUnlockStageWon = 2,
-    kMiniGameUnlockToolWon = 50,
-};
+constexpr int kMiniGameUnlockNothing = 0;
+constexpr int kMiniGameUnlockQuit = 1;
+constexpr int kMiniGameUnlockStageWon = 2;
+constexpr int kMiniGameUnlockToolWon = 50;
 // Practice targets by game id - 1.
 extern int target[9];
 // Player level each game asks for, by game id - 1 (read by nobody).

@@ -30,8 +30,24 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kTipNames[KM_EyeOperation::kToolCount] = {"tst_ts_10.png", "tst_ts_11.png", "tst_ts_12.png",
-                                                                "tst_ts_13.png", "tst_ts_14.png"};
+using OperationFrame::ToolEntry;
+constexpr int kToolZ = KM_EyeOperation::kToolZ;
+
+// Row i is tool i, built in this order, each with its book record. The tools stand on the
+// table's edge; the ointment, scissors and lashes lie transparent above the pictures that
+// stand for them, the lashes on their box.
+const std::vector<OperationFrame::ToolSpec> kTools = {
+    {"eye_ui_mhq.png", {0.5f, 0.5f}, kToolZ, 1, 0, false, ToolEntry::kAtHome, {0.10f, 0}, "tst_ts_10.png",
+     "ui_js_1.png", 20, 0.5f},
+    {"eye_ui_jgd.png", {0, 1}, kToolZ, 1, 0, true, ToolEntry::kAtHome, {0.15f, 0}, "tst_ts_11.png", "ui_js_14.png",
+     20, 1.0f},
+    {"nose_tool_yg.png", {0.5f, 1}, kToolZ, 1, 0, false, ToolEntry::kAtHome, {0.45f, 0}, "tst_ts_12.png",
+     "ui_js_7.png", 20, 1.0f},
+    {"eye_tool_jd_1.png", {0.5f, 0.643f}, kToolZ, 1, 0, false, ToolEntry::kAtHome, {0.65f, 0}, "tst_ts_13.png",
+     "ui_js_15.png", 40, 0.4f},
+    {"eye_problem_jm_3.png", {0.5f, 0.5f}, kToolZ, 1, 0, false, ToolEntry::kPlacedByScene, {}, "tst_ts_14.png",
+     "ui_js_16.png", 100},
+};
 // Scene z order of the eight sub-layers, in the order they are added.
 constexpr int kAdLayer = 1, kTipLayer = 2, kBarLayer = 3, kToolLayer = 7;
 constexpr float kPutBackSeconds = 0.2f;
@@ -86,7 +102,8 @@ bool KM_EyeOperation::init() {
     toolLayer = subLayers.at(kToolLayer);
     toolDoneFlags.assign(kToolCount, false);
     toolCreditedFlags.assign(kToolCount, false);
-    tipNames.assign(std::begin(kTipNames), std::end(kTipNames));
+    tipNames.clear();
+    for (const OperationFrame::ToolSpec& row : kTools) tipNames.emplace_back(row.tip);
 
     adStrip = OperationFrame::addAdStrip(adLayer, "ui_ad.png", 1, designSize);
 
@@ -116,11 +133,7 @@ bool KM_EyeOperation::init() {
         miniGameButton->getParent()->setPosition(0.5f * buttonWidth, 0.6f * H);
     }
 
-    toolRecords = OperationFrame::makeToolRecords({{"ui_js_1.png", 20},
-                                                  {"ui_js_14.png", 20},
-                                                  {"ui_js_7.png", 20},
-                                                  {"ui_js_15.png", 40},
-                                                  {"ui_js_16.png", 100}});
+    toolRecords = OperationFrame::makeToolRecords(kTools);
     toolsBook = UI_GameToolsResultDialog::AddToolsResultDialogToParentNode(adLayer, Vec2(buttonWidth, 0.72f * H),
                                                                           toolRecords.get());
     if (toolsBook) toolsBook->setGameToolsResultDialogDelegate(this);
@@ -215,21 +228,6 @@ void KM_EyeOperation::initTools() {
         toolLayer->addChild(deskSprite, 3);
     }
 
-    auto makeTool = [this](const char* file, int index, const Vec2& anchor) -> KWTouchableSprite* {
-        KWTouchableSprite* tool = KWTouchableSprite::create(file);
-        if (!tool) return nullptr;
-        tool->setAnchorPoint(anchor);
-        tool->setTag(kToolTagBase + index);
-        tool->setDelegate(this);
-        return tool;
-    };
-    auto place = [this](KWTouchableSprite* tool, int index, const Vec2& home) {
-        toolHomes[index] = home;
-        if (!tool) return;
-        tool->setPosition(home);
-        toolLayer->addChild(tool, kToolZ);
-        toolList->addObject(tool);
-    };
     auto tablePicture = [this](const char* file, const Vec2& anchor, float x, float heightShare) -> Sprite* {
         Sprite* picture = Sprite::create(std::string(file));
         if (!picture) return nullptr;
@@ -239,56 +237,46 @@ void KM_EyeOperation::initTools() {
         toolLayer->addChild(picture, kToolZ);
         return picture;
     };
-
-    // Cotton: enabled from the start.
-    cottonTool = makeTool("eye_ui_mhq.png", kCotton, Vec2(0.5f, 0.5f));
-    place(cottonTool, kCotton,
-          Vec2(0.10f * W, cottonTool ? 0.5f * cottonTool->getContentSize().height : 0));
-
-    laserTool = makeTool("eye_ui_jgd.png", kLaser, Vec2(0, 1));
-    place(laserTool, kLaser, Vec2(0.15f * W, laserTool ? laserTool->getContentSize().height : 0));
-    OperationFrame::setToolWaiting(laserTool);
-
-    // The ointment, scissors and lashes lie transparent above the pictures that stand for them.
-    ointmentTable = tablePicture("eye_ui_yg.png", Vec2(0.5f, 1), 0.45f * W, 1.0f);
-    ointmentTool = makeTool("nose_tool_yg.png", kOintment, Vec2(0.5f, 1));
-    place(ointmentTool, kOintment, Vec2(0.45f * W, ointmentTool ? ointmentTool->getContentSize().height : 0));
-    if (ointmentTool) {
-        ointmentTool->setOpacity(0);
-        ointmentTool->setTouchEnabled(false);
-    }
-
-    scissorsTable = tablePicture("eye_ui_ssd.png", Vec2(0.5f, 0.5f), 0.65f * W, 0.5f);
-    scissorsTool = makeTool("eye_tool_jd_1.png", kScissors, Vec2(0.5f, 0.643f));
-    place(scissorsTool, kScissors,
-          Vec2(0.65f * W, scissorsTool ? 0.4f * scissorsTool->getContentSize().height : 0));
-    if (scissorsTool) {
-        scissorsTool->setOpacity(0);
-        scissorsTool->setTouchEnabled(false);
-        if ((scissorsBlade = Sprite::create(std::string("eye_tool_jd_2.png")))) {
-            const Size size = scissorsTool->getContentSize();
-            scissorsBlade->setAnchorPoint(Vec2(0.5f, 0.643f));
-            scissorsBlade->setPosition(0.5f * size.width, 0.643f * size.height);
-            scissorsBlade->setOpacity(0);
-            scissorsTool->addChild(scissorsBlade, -1);
+    // The pictures a transparent tool lies on go down just before it.
+    auto layTablePicture = [&](int row) {
+        if (row == kOintment) {
+            ointmentTable = tablePicture("eye_ui_yg.png", Vec2(0.5f, 1), 0.45f * W, 1.0f);
+        } else if (row == kScissors) {
+            scissorsTable = tablePicture("eye_ui_ssd.png", Vec2(0.5f, 0.5f), 0.65f * W, 0.5f);
+        } else if (row == kLashes) {
+            lashesBox = tablePicture("eye_ui_jjm.png", Vec2(0.5f, 0.5f), 0.88f * W, 0.5f);
+            if (lashesBox && (lockSprite = Sprite::create(std::string(OperationFrame::kLockPicture)))) {
+                lockSprite->setPosition(OperationFrame::centreOf(lashesBox));
+                lashesBox->addChild(lockSprite, 1);
+            }
+            if ((lashesStrip = Sprite::create(std::string("eye_ui_jjm_2.png")))) {
+                lashesStrip->setPosition(lashesBox ? lashesBox->getPosition() : Vec2(0.88f * W, 0));
+                toolLayer->addChild(lashesStrip, kToolZ);
+            }
         }
+    };
+    const std::vector<OperationFrame::BuiltTool> built =
+        OperationFrame::buildTools(kTools, toolLayer, this, designSize, {}, "KM_EyeOperation", layTablePicture);
+    engine::WeakNodePtr<KWTouchableSprite>* members[kToolCount] = {&cottonTool, &laserTool, &ointmentTool,
+                                                                   &scissorsTool, &lashesTool};
+    for (int i = 0; i < kToolCount; ++i) {
+        KWTouchableSprite* tool = built[i].sprite;
+        *members[i] = tool;
+        tool->setTag(kToolTagBase + i);
+        toolHomes[i] = built[i].home;
+        toolList->addObject(tool);
     }
+    cottonTool->setTouchEnabled(true);
+    for (KWTouchableSprite* transparent : {ointmentTool, scissorsTool, lashesTool}) transparent->setOpacity(0);
+    toolHomes[kLashes] = lashesBox ? lashesBox->getPosition() : Vec2(0.88f * W, 0);
+    lashesTool->setPosition(toolHomes[kLashes]);
 
-    lashesBox = tablePicture("eye_ui_jjm.png", Vec2(0.5f, 0.5f), 0.88f * W, 0.5f);
-    const Vec2 boxPoint = lashesBox ? lashesBox->getPosition() : Vec2(0.88f * W, 0);
-    if (lashesBox && (lockSprite = Sprite::create(std::string(OperationFrame::kLockPicture)))) {
-        lockSprite->setPosition(OperationFrame::centreOf(lashesBox));
-        lashesBox->addChild(lockSprite, 1);
-    }
-    if ((lashesStrip = Sprite::create(std::string("eye_ui_jjm_2.png")))) {
-        lashesStrip->setPosition(boxPoint);
-        toolLayer->addChild(lashesStrip, kToolZ);
-    }
-    lashesTool = makeTool("eye_problem_jm_3.png", kLashes, Vec2(0.5f, 0.5f));
-    place(lashesTool, kLashes, boxPoint);
-    if (lashesTool) {
-        lashesTool->setOpacity(0);
-        lashesTool->setTouchEnabled(false);
+    if ((scissorsBlade = Sprite::create(std::string("eye_tool_jd_2.png")))) {
+        const Size size = scissorsTool->getContentSize();
+        scissorsBlade->setAnchorPoint(Vec2(0.5f, 0.643f));
+        scissorsBlade->setPosition(0.5f * size.width, 0.643f * size.height);
+        scissorsBlade->setOpacity(0);
+        scissorsTool->addChild(scissorsBlade, -1);
     }
 
     playToolAnimation(cottonTool);
