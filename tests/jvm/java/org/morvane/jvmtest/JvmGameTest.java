@@ -67,13 +67,18 @@ public final class JvmGameTest {
     }
 
     // The game saves on a background writer: waits (up to 10 s, for a loaded machine) until
-    // the file holds `expected` coins, then a little longer, so a second payout that should
+    // the file holds `expected` for `key`, then a little longer, so a second write that should
     // not happen has its chance to land too.
-    static int storedCoinsOnceSaved(int expected) throws IOException {
+    static String storedSettingOnceSaved(String key, String expected) throws IOException {
         long deadline = System.nanoTime() + 10_000_000_000L;
-        while (coinsInFile() != expected && System.nanoTime() < deadline) pause(10);
+        while (!Objects.equals(storedSetting(key), expected) && System.nanoTime() < deadline) pause(10);
         pause(300);
-        return coinsInFile();
+        return storedSetting(key);
+    }
+
+    static int storedCoinsOnceSaved(int expected) throws IOException {
+        String value = storedSettingOnceSaved("My_Coins", Integer.toString(expected));
+        return value == null ? 0 : Integer.parseInt(value);
     }
 
     // What is saved now, once no write is under way (a write takes milliseconds).
@@ -154,7 +159,7 @@ public final class JvmGameTest {
         }
         check(reminders, "the first-launch reminders follow the failed call: " + seen);
         for (QXJni.Call call : QXJni.calls()) checkEqual("main", call.thread(), call.method() + " on the main thread");
-        checkEqual("1", storedSetting("App_first_launch"), "first launch stored in the host's folder");
+        checkEqual("1", storedSettingOnceSaved("App_first_launch", "1"), "first launch stored in the host's folder");
 
         frames(30);
         QXJni.clearCalls();
