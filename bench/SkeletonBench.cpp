@@ -111,7 +111,8 @@ Scene& scene() {
         if (!s.data) return s;
         for (int i = 0; i < kSkeletons; ++i) {
             engine::RefPtr<engine::SkeletonAnimation> node = engine::SkeletonAnimation::createWithData(s.data);
-            node->setPosition(float(60 + (i % 10) * 66), float(80 + (i / 10) * 120));
+            const int column = i % 10, row = i / 10;
+            node->setPosition(float(60 + column * 66), float(80 + row * 120));
             node->setAnimation(0, "wave", true);
             node->update(float(i) * 0.01f);
             s.nodes.push_back(node);

@@ -161,6 +161,7 @@ double framesPerSecond(const std::vector<std::string>& command, int windows) {
         close(fds[0]);
         close(fds[1]);
         std::vector<char*> args;
+        args.reserve(command.size() + 1);
         for (const std::string& word : command) args.push_back(const_cast<char*>(word.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());

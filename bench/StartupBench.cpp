@@ -36,6 +36,7 @@ double timeToFirstFrame(const std::string& runner, const std::string& assets, co
     std::vector<std::string> words = {runner, "--headless", "--quit-after-frames", "1", "--report-first-frame",
                                       "--seed", "1", "--assets", assets, "--data", data};
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 

@@ -53,7 +53,7 @@ void* openFactory(const char* path, const char* symbol) {
 
 class LoadOnFirstUseHttpBackend : public engine::HttpBackend {
 public:
-    explicit LoadOnFirstUseHttpBackend(std::string caFile) : caFile_(std::move(caFile)) {}
+    explicit LoadOnFirstUseHttpBackend(std::string caFileForTests) : caFileForTests_(std::move(caFileForTests)) {}
 
     engine::HttpResult perform(const engine::HttpTransfer& transfer, std::stop_token stop) override {
         if (!waitUntilAllowed(stop)) return {};
@@ -61,7 +61,7 @@ public:
             using Factory = engine::HttpBackend* (*)(const char*);
             if (auto factory = reinterpret_cast<Factory>(openFactory(MORVANE_HTTP_MODULE_PATH,
                                                                      "morvane_create_http_backend")))
-                backend_.reset(factory(caFile_.c_str()));
+                backend_.reset(factory(caFileForTests_.c_str()));
         });
         if (!backend_) {
             engine::HttpResult result;
@@ -72,7 +72,7 @@ public:
     }
 
 private:
-    const std::string caFile_;
+    const std::string caFileForTests_;
     std::once_flag loaded_;
     std::unique_ptr<engine::HttpBackend> backend_;
 };
@@ -93,8 +93,8 @@ std::unique_ptr<engine::AudioBackend> loadAudioModule() {
     return std::unique_ptr<engine::AudioBackend>(factory ? factory() : nullptr);
 }
 
-std::unique_ptr<engine::HttpBackend> makeLoadOnFirstUseHttpBackend(std::string caFileForTests) {
-    return std::make_unique<LoadOnFirstUseHttpBackend>(std::move(caFileForTests));
+std::unique_ptr<engine::HttpBackend> makeLoadOnFirstUseHttpBackend(const std::string& caFileForTests) {
+    return std::make_unique<LoadOnFirstUseHttpBackend>(caFileForTests);
 }
 
 }  // namespace desktop

@@ -20,8 +20,8 @@ std::unique_ptr<engine::AudioBackend> loadAudioModule();
 // thread, once allowBackendModules was called (transfers asked for earlier wait for it, so
 // loading never competes with the first frame); transfers fail with a readable error when
 // the module cannot be opened.
-// `caFileForTests`: extra trusted CA certificates (PEM), "" for none.
-std::unique_ptr<engine::HttpBackend> makeLoadOnFirstUseHttpBackend(std::string caFileForTests);
+// `caFileForTests`, when not empty, adds a trusted CA file (verification stays on).
+std::unique_ptr<engine::HttpBackend> makeLoadOnFirstUseHttpBackend(const std::string& caFileForTests);
 
 // The runner has drawn its first frame: modules may load from now on.
 void allowBackendModules();

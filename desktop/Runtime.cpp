@@ -267,6 +267,8 @@ void Runtime::startAudioLoader() {
     audioLoader_ = std::thread([] {
         // Shared so the queued function stays copyable; the backend itself moves on once.
         auto loaded = std::make_shared<std::unique_ptr<engine::AudioBackend>>(loadAudioModule());
+        // SDL keeps per-thread state (its error text) that it frees only for its own threads.
+        SDL_TLSCleanup();
         if (!*loaded) return;
         engine::MainThreadQueue::instance().post([loaded] {
             engine::AudioEngine& audio = engine::AudioEngine::instance();

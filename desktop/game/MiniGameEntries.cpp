@@ -81,7 +81,7 @@ private:
     std::unique_ptr<desktop::AppEntry> game_;
 };
 
-std::function<std::unique_ptr<desktop::AppEntry>()> entryFor(MiniGameChoice choice) {
+std::function<std::unique_ptr<desktop::AppEntry>()> entryFor(const MiniGameChoice& choice) {
     return [choice] { return std::make_unique<MiniGameEntry>(choice); };
 }
 

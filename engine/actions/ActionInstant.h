@@ -13,9 +13,10 @@ namespace engine {
 using SEL_CallFunc = void (Ref::*)();
 using SEL_CallFuncN = void (Ref::*)(Node*);
 using SEL_CallFuncND = void (Ref::*)(Node*, void*);
-#define callfunc_selector(f) static_cast<::engine::SEL_CallFunc>(&f)
-#define callfuncN_selector(f) static_cast<::engine::SEL_CallFuncN>(&f)
-#define callfuncND_selector(f) static_cast<::engine::SEL_CallFuncND>(&f)
+// `&(Class::method)` would not name a member function, so `f` stays bare.
+#define callfunc_selector(f) static_cast<::engine::SEL_CallFunc>(&f)  // NOLINT(bugprone-macro-parentheses)
+#define callfuncN_selector(f) static_cast<::engine::SEL_CallFuncN>(&f)  // NOLINT(bugprone-macro-parentheses)
+#define callfuncND_selector(f) static_cast<::engine::SEL_CallFuncND>(&f)  // NOLINT(bugprone-macro-parentheses)
 
 // Acts in update(1) and is done after its first step.
 class ActionInstant : public FiniteTimeAction {

@@ -20,7 +20,7 @@ bool isZlibHeader(std::span<const uint8_t> d) {
     return (cmf & 0x0f) == 8 && (cmf >> 4) <= 7 && ((cmf << 8) | flg) % 31 == 0;
 }
 
-constexpr size_t kChunk = 64 * 1024;
+constexpr size_t kChunk = size_t{64} * 1024;
 // zlib counts in uInt; feed big inputs in slices.
 constexpr size_t kMaxSlice = UINT_MAX / 2;
 

@@ -79,11 +79,14 @@ T* createAutoreleasedWith(Init&& init) {
     return keepIfInitialised(object, object && init(*object));
 }
 
-// Declares `static T* create(args...)` forwarding to `createAutoreleased<T>`.
+// Declares `static T* create(args...)` forwarding to `createAutoreleased<T>`. `T` is a class
+// name, which no parentheses may wrap.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ENGINE_CREATE_FUNC(T)                                           \
     template <class... CreateArgs>                                      \
     static T* create(CreateArgs&&... args) {                            \
         return ::engine::createAutoreleased<T>(std::forward<CreateArgs>(args)...); \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 }  // namespace engine

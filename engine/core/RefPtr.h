@@ -19,7 +19,8 @@ public:
     RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}
     ~RefPtr() { reset(); }
 
-    RefPtr& operator=(const RefPtr& other) { reset(other.object_); return *this; }
+    // reset() retains the new object before it releases the old one, so `p = p` keeps it.
+    RefPtr& operator=(const RefPtr& other) { reset(other.object_); return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
     RefPtr& operator=(RefPtr&& other) noexcept {
         if (this != &other) { reset(); object_ = std::exchange(other.object_, nullptr); }
         return *this;

@@ -98,6 +98,8 @@ struct Director::Impl {
         if (cleanup) scene->cleanup();
     }
 
+    bool sceneChanged = false;  // since the last release of unused textures
+
     void applySwitch() {
         if (purgePending) {
             purge();
@@ -120,6 +122,7 @@ struct Director::Impl {
         pausedAtDrop.clear();
 
         running = incoming;
+        if (incoming != old) sceneChanged = true;
         if (incoming && incoming != old) {
             if (auto* transition = dynamic_cast<TransitionScene*>(incoming.get()))
                 transition->setOutScene(old.get());
@@ -296,6 +299,11 @@ void Director::step(float dt) {
         }
     }
     AutoreleasePool::instance().drain();
+    // What the left scene alone used goes once the scene itself has gone.
+    if (impl_->sceneChanged) {
+        impl_->sceneChanged = false;
+        TextureCache::instance().removeUnusedTextures();
+    }
     ++totalFrames_;
     impl_->inStep = false;
 }

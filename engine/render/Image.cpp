@@ -1,21 +1,19 @@
 // PNG (libpng) and JPEG (libjpeg-turbo) decoding into RGBA8, and PNG encoding with alpha.
 #include "engine/render/Image.h"
 
-#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
 
 #include "engine/core/Log.h"
+#include "engine/services/detail/AtomicFile.h"
 
 namespace engine {
 
@@ -122,7 +120,7 @@ void pngWriteError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-bool encodePngInto(PngWriteState* state, int width, int height, const uint8_t* pixels) {
+bool encodePngInto(PngWriteState* state, int width, int height, const uint8_t* pixels, int compressionLevel) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, pngWriteError, pngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -136,6 +134,7 @@ bool encodePngInto(PngWriteState* state, int width, int height, const uint8_t* p
         return false;
     }
     png_set_write_fn(png, state, pngWrite, pngFlush);
+    if (compressionLevel >= 0) png_set_compression_level(png, compressionLevel > 9 ? 9 : compressionLevel);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     state->rows.resize(size_t(height));
@@ -230,32 +229,6 @@ bool decodeJpeg(JpegReadState* state, const uint8_t* data, size_t size, int* out
     }
     *outWidth = int(width);
     *outHeight = int(height);
-    return true;
-}
-
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    // A temporary name of its own per write, so two saves of one file on two worker threads
-    // cannot write into the same temporary file.
-    static std::atomic<unsigned> serial{0};
-    std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        written += size_t(n);
-    }
-    bool ok = ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
     return true;
 }
 
@@ -359,13 +332,13 @@ void Image::flipVertically() {
     }
 }
 
-std::vector<uint8_t> Image::encodePng() const {
+std::vector<uint8_t> Image::encodePng(int compressionLevel) const {
     if (empty()) {
         logWarning("Image: cannot encode an empty picture");
         return {};
     }
     PngWriteState state;
-    if (!encodePngInto(&state, width_, height_, pixels_.data())) {
+    if (!encodePngInto(&state, width_, height_, pixels_.data(), compressionLevel)) {
         logError("Image: PNG encoding failed: %s", state.message[0] ? state.message : "out of memory");
         return {};
     }
@@ -375,11 +348,8 @@ std::vector<uint8_t> Image::encodePng() const {
 bool Image::savePng(const std::string& path) const {
     std::vector<uint8_t> bytes = encodePng();
     if (bytes.empty()) return false;
-    if (!writeFileAtomically(path, bytes)) {
-        logError("Image: cannot write '%s'", path.c_str());
-        return false;
-    }
-    return true;
+    // The writer logs the failing step.
+    return detail::writeFileAtomically(path, bytes.data(), bytes.size());
 }
 
 }  // namespace engine

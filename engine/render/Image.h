@@ -37,8 +37,9 @@ public:
     // Reverses the row order (GL reads rows bottom-up).
     void flipVertically();
 
-    // PNG with alpha; empty on failure (logged).
-    std::vector<uint8_t> encodePng() const;
+    // PNG with alpha; empty on failure (logged). `compressionLevel` is zlib's 0-9, or -1
+    // for libpng's default; flat placeholder art encodes much faster at a low level.
+    std::vector<uint8_t> encodePng(int compressionLevel = -1) const;
     // Writes the PNG to a temporary name, syncs it and renames it over `path`.
     bool savePng(const std::string& path) const;
 

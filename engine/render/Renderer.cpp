@@ -15,6 +15,11 @@ namespace engine {
 
 namespace {
 
+// GL takes an offset into the bound buffer in the place of a pointer.
+const void* bufferOffset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
+
 const char* kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec4 a_color;
@@ -47,7 +52,8 @@ void main() {
 
 // Repeat is done here with fract() so it works for pictures of any size (GL ES 2 repeats
 // only power-of-two textures) and for atlas regions, whose coordinates stay their own until
-// u_region (offset, scale) maps them into the page; an axis that does not repeat clamps.
+// u_region (offset, scale) maps them into the page; an axis that does not repeat clamps to
+// u_clamp (its outer texels' centres, for a region).
 const char* kRepeatFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -57,10 +63,11 @@ precision mediump float;
 uniform sampler2D u_texture;
 uniform vec2 u_repeat;
 uniform vec4 u_region;
+uniform vec4 u_clamp;
 varying vec4 v_color;
 varying vec2 v_texCoord;
 void main() {
-    vec2 uv = mix(clamp(v_texCoord, 0.0, 1.0), fract(v_texCoord), u_repeat);
+    vec2 uv = mix(clamp(v_texCoord, u_clamp.xy, u_clamp.zw), fract(v_texCoord), u_repeat);
     gl_FragColor = texture2D(u_texture, u_region.xy + uv * u_region.zw) * v_color;
 }
 )";
@@ -159,6 +166,7 @@ bool Renderer::init() {
     repeat_.texture = glGetUniformLocation(repeat, "u_texture");
     repeat_.repeat = glGetUniformLocation(repeat, "u_repeat");
     repeat_.region = glGetUniformLocation(repeat, "u_region");
+    repeat_.clamp = glGetUniformLocation(repeat, "u_clamp");
     GLuint buffers[2] = {0, 0};
     glGenBuffers(2, buffers);
     buffer_ = buffers[0];
@@ -531,11 +539,11 @@ void Renderer::flush(Pass& pass) {
         if (int64_t(draw.baseVertex) != boundBase) {
             const size_t base = size_t(draw.baseVertex) * sizeof(Vertex);
             glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(base + offsetof(Vertex, position)));
+                                  bufferOffset(base + offsetof(Vertex, position)));
             glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
+                                  bufferOffset(base + offsetof(Vertex, color)));
             glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<const void*>(base + offsetof(Vertex, texCoord)));
+                                  bufferOffset(base + offsetof(Vertex, texCoord)));
             boundBase = draw.baseVertex;
         }
         const Program* wanted = usesRepeatProgram(state) ? &repeat_ : &plain_;
@@ -549,6 +557,9 @@ void Renderer::flush(Pass& pass) {
             glUniform2f(repeat_.repeat, texture->getWrapS() == TextureWrap::Repeat ? 1.0f : 0.0f,
                         texture->getWrapT() == TextureWrap::Repeat ? 1.0f : 0.0f);
             glUniform4f(repeat_.region, offset.x, offset.y, scale.x, scale.y);
+            const float insetU = texture->isRegion() ? 0.5f / float(texture->getPixelsWide()) : 0.0f;
+            const float insetV = texture->isRegion() ? 0.5f / float(texture->getPixelsHigh()) : 0.0f;
+            glUniform4f(repeat_.clamp, insetU, insetV, 1.0f - insetU, 1.0f - insetV);
         }
         if (name != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, name);
@@ -570,7 +581,7 @@ void Renderer::flush(Pass& pass) {
             boundScissor = state.scissor;
         }
         glDrawElements(GL_TRIANGLES, GLsizei(draw.indexCount), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(size_t(draw.firstIndex) * sizeof(uint16_t)));
+                       bufferOffset(size_t(draw.firstIndex) * sizeof(uint16_t)));
         ++lastDrawCalls_;
     }
 

@@ -141,6 +141,7 @@ private:
         int texture = -1;
         int repeat = -1;  // the repeating program only
         int region = -1;
+        int clamp = -1;
     };
 
     Pass& openPass();

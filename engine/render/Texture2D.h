@@ -25,15 +25,15 @@ public:
     static Texture2D* createWithPixels(const uint8_t* rgba, int width, int height);
     // Storage without contents (render targets draw into it).
     static Texture2D* createEmpty(int width, int height);
+    // A rectangle (pixels, origin top-left) of `page`, an atlas page: it reports the
+    // rectangle's size and draws from the page's GL texture, so pictures of one page batch
+    // into one draw call. Null (logged) when the rectangle is not inside the page.
+    static Texture2D* createRegion(Texture2D* page, const Rect& rectInPixels);
     // Pixels already premultiplied (as premultiplyAlpha leaves them), taken over without a
     // copy; for pictures prepared on another thread. Null (logged) when the size is wrong.
     static Texture2D* createWithPremultiplied(std::vector<uint8_t> rgba, int width, int height);
     // RGBA8 straight alpha to premultiplied, in place. Any thread.
     static void premultiplyAlpha(std::vector<uint8_t>& rgba);
-    // A rectangle (pixels, origin top-left) of `page`, an atlas page: it reports the
-    // rectangle's size and draws from the page's GL texture, so pictures of one page batch
-    // into one draw call. Null (logged) when the rectangle is not inside the page.
-    static Texture2D* createRegion(Texture2D* page, const Rect& rectInPixels);
     ~Texture2D() override;
 
     int getPixelsWide() const { return width_; }

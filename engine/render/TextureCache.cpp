@@ -1,6 +1,8 @@
 // Texture cache: file resolution, decoding once per full path, purging.
 #include "engine/render/TextureCache.h"
 
+#include <sstream>
+
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/services/FileUtils.h"
@@ -31,6 +33,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         if (preloader_) claimPreloaded(fullPath);
         return found->second.get();
     }
+    if (Texture2D* region = addImageFromAtlas(fullPath, path)) return region;
     if (preloader_) {
         if (Texture2D* preloaded = takePreloaded(fullPath, path)) return preloaded;
     }
@@ -97,11 +100,116 @@ void TextureCache::removeUnusedTextures() {
         else
             ++it;
     }
+    // Regions hold their page, so a page only the cache holds has no picture in use.
+    for (auto it = pages_.begin(); it != pages_.end();) {
+        if (it->second->referenceCount() == 1)
+            it = pages_.erase(it);
+        else
+            ++it;
+    }
 }
 
 void TextureCache::removeAllTextures() {
     dropPreloadHolds();
     textures_.clear();
+    pages_.clear();
+    reloadAtlasIndex();
+}
+
+// --- atlas pages ----------------------------------------------------------------------------
+
+void TextureCache::reloadAtlasIndex() {
+    atlas_.clear();
+    atlasLoaded_ = false;
+}
+
+void TextureCache::loadAtlasIndex() {
+    const std::string root = FileUtils::instance().getPackageRoot();
+    if (atlasLoaded_ && root == atlasRoot_) return;
+    atlas_.clear();
+    atlasLoaded_ = true;
+    atlasRoot_ = root;
+    const std::string indexPath = root + "atlas/index.txt";
+    if (!FileUtils::instance().isFileExist(indexPath)) return;  // a package without pages
+    std::istringstream in(FileUtils::instance().getStringFromFile(indexPath));
+    std::string line;
+    int number = 0, bad = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string picture, page;
+        float x = -1, y = -1, width = 0, height = 0;
+        std::string extra;
+        if (!(words >> picture >> page >> x >> y >> width >> height) || (words >> extra) || x < 0 || y < 0 ||
+            width < 1 || height < 1) {
+            if (bad++ == 0) logWarning("TextureCache: atlas index line %d is malformed; its picture loads alone", number);
+            continue;
+        }
+        atlas_[picture] = AtlasSpot{page, Rect(x, y, width, height)};
+    }
+}
+
+Texture2D* TextureCache::atlasPage(const std::string& page) {
+    auto found = pages_.find(page);
+    if (found != pages_.end()) return found->second.get();
+    const std::string fullPath = atlasRoot_ + page;
+    // A page loaded ahead waits among the textures (or is still being decoded).
+    Texture2D* texture = nullptr;
+    if (auto loaded = textures_.find(fullPath); loaded != textures_.end()) {
+        texture = loaded->second.get();
+        pages_[page] = texture;
+        textures_.erase(loaded);
+    } else if (preloader_) {
+        texture = takePreloaded(fullPath, page);
+        if (texture) {
+            pages_[page] = texture;
+            textures_.erase(fullPath);
+        }
+    }
+    if (texture) {
+        if (preloader_) claimPreloaded(fullPath);
+        return texture;
+    }
+    std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(fullPath);
+    Image image = bytes.empty() ? Image() : Image::decode(bytes, fullPath);
+    texture = image.empty() ? nullptr : Texture2D::createWithImage(image);
+    if (!texture) {
+        logWarning("TextureCache: atlas page '%s' cannot be loaded; its pictures load alone", page.c_str());
+        // Its pictures fall back to their own files from now on.
+        for (auto it = atlas_.begin(); it != atlas_.end();) {
+            if (it->second.page == page)
+                it = atlas_.erase(it);
+            else
+                ++it;
+        }
+        return nullptr;
+    }
+    pages_[page] = texture;
+    return texture;
+}
+
+std::string TextureCache::atlasPageFullPath(const std::string& fullPath) {
+    loadAtlasIndex();
+    if (atlas_.empty() || fullPath.compare(0, atlasRoot_.size(), atlasRoot_) != 0) return {};
+    auto spot = atlas_.find(fullPath.substr(atlasRoot_.size()));
+    return spot == atlas_.end() ? std::string() : atlasRoot_ + spot->second.page;
+}
+
+Texture2D* TextureCache::addImageFromAtlas(const std::string& fullPath, const std::string& name) {
+    loadAtlasIndex();
+    if (atlas_.empty() || fullPath.compare(0, atlasRoot_.size(), atlasRoot_) != 0) return nullptr;
+    auto spot = atlas_.find(fullPath.substr(atlasRoot_.size()));
+    if (spot == atlas_.end()) return nullptr;
+    const Rect rect = spot->second.rect;
+    const std::string pageName = spot->second.page;  // atlasPage may drop the spot
+    Texture2D* page = atlasPage(pageName);
+    if (!page) return nullptr;
+    Texture2D* region = Texture2D::createRegion(page, rect);
+    if (!region) return nullptr;
+    region->setSourceName(name);
+    textures_[fullPath] = region;
+    return region;
 }
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 // Shares one texture per picture file (by full path) and frees those nobody else uses.
+// Pictures packed into atlas pages (the package's "atlas/index.txt") come back as regions of
+// their page: the same names, one decoded page for all of them.
 #pragma once
 
 #include <map>
@@ -33,7 +35,8 @@ public:
 
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
-    // Drops the textures only the cache still holds.
+    // Drops the textures only the cache still holds, then the atlas pages none of whose
+    // pictures is held. The director calls it after every scene change.
     void removeUnusedTextures();
     void removeAllTextures();
     size_t getTextureCount() const { return textures_.size(); }
@@ -54,9 +57,29 @@ public:
     // Waits for every queued picture and uploads them all (tests, loading screens).
     void finishPreloads();
 
+    // --- atlas pages ------------------------------------------------------------------------
+    // Pages decoded now.
+    size_t getAtlasPageCount() const { return pages_.size(); }
+    // Forgets the atlas index so the next request reads it again (after the package root
+    // changed, say). Pages in use stay until their pictures are released.
+    void reloadAtlasIndex();
+
 private:
+    struct AtlasSpot {
+        std::string page;  // package-relative path of the page picture
+        Rect rect;         // pixels, origin top-left
+    };
+
     TextureCache();
     std::string resolve(const std::string& path) const;
+    // The picture at `fullPath` as a region of its atlas page, cached under `fullPath`; null
+    // when it is in no page (or its page cannot be loaded).
+    Texture2D* addImageFromAtlas(const std::string& fullPath, const std::string& name);
+    void loadAtlasIndex();
+    Texture2D* atlasPage(const std::string& page);
+    // The full path of the page holding the picture at `fullPath`, "" when none does: loading
+    // a packed picture ahead loads its page.
+    std::string atlasPageFullPath(const std::string& fullPath);
 
     struct Preloader;
     // A preloaded picture for `fullPath` as a texture, waiting for its decoder when it is
@@ -69,6 +92,10 @@ private:
     std::unique_ptr<Preloader> preloader_;  // started by the first preloadImages
 
     std::map<std::string, RefPtr<Texture2D>> textures_;  // full path (or key) -> texture
+    std::map<std::string, AtlasSpot> atlas_;               // package-relative picture -> spot
+    std::map<std::string, RefPtr<Texture2D>> pages_;       // package-relative page -> texture
+    std::string atlasRoot_;  // the package root the index was read from
+    bool atlasLoaded_ = false;
 };
 
 }  // namespace engine

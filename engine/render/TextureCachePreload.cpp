@@ -122,6 +122,12 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
                 logWarning("TextureCache: picture '%s' to load ahead not found", name.c_str());
                 continue;
             }
+            if (textures_.count(fullPath)) continue;
+            // A packed picture comes from its page.
+            if (std::string page = atlasPageFullPath(fullPath); !page.empty()) {
+                if (pages_.count(page.substr(atlasRoot_.size()))) continue;
+                fullPath = std::move(page);
+            }
             if (textures_.count(fullPath) || preloader.pending.count(fullPath)) continue;
             auto item = std::make_shared<Preloader::Item>();
             item->fullPath = fullPath;
@@ -147,8 +153,10 @@ void TextureCache::uploadPreloaded(double budgetSeconds) {
             preloader.ready.pop_front();
             preloader.pending.erase(item->fullPath);
         }
-        // A scene may have loaded it itself meanwhile; that texture stays.
-        if (!textures_.count(item->fullPath)) {
+        // A scene may have loaded it itself meanwhile (a page, too); that texture stays.
+        const bool loadedPage = item->fullPath.compare(0, atlasRoot_.size(), atlasRoot_) == 0 &&
+                                pages_.count(item->fullPath.substr(atlasRoot_.size()));
+        if (!textures_.count(item->fullPath) && !loadedPage) {
             if (Texture2D* texture = Preloader::textureOf(*item)) {
                 texture->bindableName();
                 textures_[item->fullPath] = texture;

@@ -141,6 +141,7 @@ void DrawNode::drawSolidPolygon(const Vec2* points, size_t count, const Color4F&
         if (!clipped) break;
     }
     std::vector<Vec2> rest;
+    rest.reserve(remaining.size());
     for (size_t index : remaining) rest.push_back(polygon[index]);
     addFan(rest, fill);
 }

@@ -2,9 +2,9 @@
 #include "engine/scene/LabelAtlas.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/render/detail/TextLayout.h"
 #include "engine/scene/detail/ContentScale.h"
 
 namespace engine {

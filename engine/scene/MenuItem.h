@@ -12,7 +12,8 @@ namespace engine {
 
 // A menu handler: a member function of the target taking the tapped item.
 using SEL_MenuHandler = void (Ref::*)(Ref* sender);
-#define menu_selector(f) static_cast<::engine::SEL_MenuHandler>(&f)
+// `&(Class::method)` would not name a member function, so `f` stays bare.
+#define menu_selector(f) static_cast<::engine::SEL_MenuHandler>(&f)  // NOLINT(bugprone-macro-parentheses)
 
 using MenuCallback = std::function<void(Ref* sender)>;
 

@@ -51,7 +51,31 @@ Node::Node() = default;
 
 bool Node::init() { return true; }
 
+namespace {
+// Never freed: its count never reaches zero, as no node drops it.
+detail::NodeLifeToken* deadLifeToken() {
+    static detail::NodeLifeToken dead{1, false};
+    return &dead;
+}
+}  // namespace
+
+detail::NodeLifeToken* Node::lifeToken() {
+    if (!lifeToken_) lifeToken_ = new detail::NodeLifeToken();
+    return lifeToken_;
+}
+
+namespace detail {
+NodeLifeToken* lifeTokenOf(Node* node) { return node ? node->lifeToken() : nullptr; }
+}  // namespace detail
+
 Node::~Node() {
+    // Weak references read null from here on, also those taken in the children's
+    // destructors, which get the shared dead token.
+    if (lifeToken_) {
+        lifeToken_->alive = false;
+        lifeToken_->drop();
+    }
+    lifeToken_ = deadLifeToken();
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -61,6 +85,7 @@ Node::~Node() {
     ActionManager::instance().forgetTarget(this);
     EventDispatcher::instance().removeEventListenersForTarget(this);
 }
+
 
 // --- tree -------------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Tag.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "engine/scheduler/Selector.h"
 
 namespace engine {
@@ -184,6 +185,9 @@ public:
     // The picture file this node shows, when it shows one.
     virtual std::string getPictureFile() const { return {}; }
 
+    // What WeakNodePtr watches; made on first use.
+    detail::NodeLifeToken* lifeToken();
+
 protected:
     Node();
     // The two-phase factory constructs engine classes whose constructors are protected.
@@ -216,6 +220,7 @@ protected:
     uint8_t realOpacity_ = 255, displayedOpacity_ = 255;
     Color3B realColor_, displayedColor_;
     bool cascadeOpacity_ = false, cascadeColor_ = false;
+    detail::NodeLifeToken* lifeToken_ = nullptr;  // shared with weak references
 };
 
 

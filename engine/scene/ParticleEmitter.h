@@ -149,7 +149,7 @@ public:
     // Particles born since the last reset.
     size_t emittedCount() const { return emitted_; }
     // Seconds of emission since the last reset.
-    float elapsed() const { return elapsed_; }
+    float elapsed() const { return static_cast<float>(elapsed_); }
 
     // The emitter's current position in the space the position type measures in (world for
     // free, the parent for relative). The node sets it before each update.

@@ -149,6 +149,8 @@ void Scheduler::unindexEntry(TargetState& state, const Entry& entry) {
 
 void Scheduler::addEntry(std::unique_ptr<Entry> entry, bool paused) {
     Ref* target = entry->target;
+    assert(target && "addEntry: an entry without a target");
+    if (!target) return;
     auto [it, created] = targets_.try_emplace(target);
     TargetState& state = it->second;
     if (created) {

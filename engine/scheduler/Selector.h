@@ -6,7 +6,8 @@
 namespace engine {
 
 using SEL_SCHEDULE = void (Ref::*)(float);
-#define schedule_selector(f) static_cast<::engine::SEL_SCHEDULE>(&f)
+// `&(Class::method)` would not name a member function, so `f` stays bare.
+#define schedule_selector(f) static_cast<::engine::SEL_SCHEDULE>(&f)  // NOLINT(bugprone-macro-parentheses)
 
 constexpr unsigned kRepeatForever = 0xfffffffeu;
 

@@ -199,7 +199,8 @@ bool FileUtils::resolve(const std::string& filename, bool wantRegularFile,
     }
     searchPaths.push_back(std::string());
     for (const std::string& searchPath : searchPaths) {
-        std::string candidate = (isAbsolute(searchPath) ? searchPath : root + searchPath) + relative;
+        std::string candidate = isAbsolute(searchPath) ? searchPath : root + searchPath;
+        candidate += relative;
         if (statEntry(candidate, wantRegularFile)) {
             *fullPath = std::move(candidate);
             return true;

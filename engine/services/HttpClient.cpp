@@ -86,7 +86,7 @@ void HttpClient::send(HttpRequest* request) {
         Session* session = session_.get();
         for (size_t i = 0; i < kWorkerCount; ++i)
             session->workers.emplace_back(
-                [this, session](std::stop_token stop) { workerLoop(*session, stop); });
+                [this, session](const std::stop_token& stop) { workerLoop(*session, stop); });
     }
     {
         std::lock_guard<std::mutex> queueLock(session_->mutex);
@@ -96,7 +96,7 @@ void HttpClient::send(HttpRequest* request) {
     session_->wake.notify_one();
 }
 
-void HttpClient::workerLoop(Session& session, std::stop_token stop) {
+void HttpClient::workerLoop(Session& session, const std::stop_token& stop) {
     for (;;) {
         Job job;
         {

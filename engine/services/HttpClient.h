@@ -59,7 +59,7 @@ private:
     // Stops and joins the current session; returns how many requests it dropped.
     size_t stopSession();
 
-    void workerLoop(Session& session, std::stop_token stop);
+    void workerLoop(Session& session, const std::stop_token& stop);
     void postDelivery(Job job, HttpResult result);
     void deliver(uint64_t generation, RefPtr<HttpRequest>& request, HttpResult& result);
 

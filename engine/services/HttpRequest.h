@@ -23,7 +23,7 @@ using HttpResponseCallback = std::function<void(HttpClient*, HttpResponse*)>;
 
 class HttpRequest : public Ref {
 public:
-    static constexpr size_t kDefaultMaxBodySize = 4 * 1024 * 1024;
+    static constexpr size_t kDefaultMaxBodySize = size_t{4} * 1024 * 1024;
     static constexpr std::chrono::milliseconds kDefaultConnectTimeout{10000};
     static constexpr std::chrono::milliseconds kDefaultTotalTimeout{30000};
 

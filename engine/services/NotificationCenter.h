@@ -15,7 +15,8 @@ namespace engine {
 
 // Member-function observer: void Target::handler(Ref* object).
 using SEL_CallFuncO = void (Ref::*)(Ref*);
-#define callfuncO_selector(f) static_cast<::engine::SEL_CallFuncO>(&f)
+// `&(Class::method)` would not name a member function, so `f` stays bare.
+#define callfuncO_selector(f) static_cast<::engine::SEL_CallFuncO>(&f)  // NOLINT(bugprone-macro-parentheses)
 
 // Used on the main thread only.
 //

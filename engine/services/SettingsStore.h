@@ -26,7 +26,7 @@ class SettingsStore {
 public:
     static constexpr const char* kFileName = "settings.txt";
     // A file larger than this is not a file this store wrote: moved aside unread.
-    static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
+    static constexpr size_t kMaxFileBytes = size_t{4} * 1024 * 1024;
 
     // The store of the game, on FileUtils::instance().getWritablePath() + kFileName,
     // resolved at first use.

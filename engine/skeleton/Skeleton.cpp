@@ -110,7 +110,7 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
         transforms_.push_back({&t, t.mixRotate, t.mixX, t.mixY, t.mixScaleX, t.mixScaleY, t.mixShearY});
     std::vector<std::pair<int, int>> order;
     for (size_t i = 0; i < ik_.size(); ++i) order.push_back({ik_[i].data->order, int(i)});
-    for (size_t i = 0; i < transforms_.size(); ++i) order.push_back({transforms_[i].data->order, ~int(i)});
+    for (size_t i = 0; i < transforms_.size(); ++i) order.push_back({transforms_[i].data->order, -1 - int(i)});
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& entry : order) constraintOrder_.push_back(entry.second);
     touched_.assign(bones_.size(), 0);
@@ -236,7 +236,8 @@ void Skeleton::updateWorldTransform() {
             detail::applyIk(*this, ik);
             updateDescendants(ik.data->bones);
         } else {
-            const TransformConstraint& t = transforms_[size_t(~entry)];
+            const int index = ~entry;
+            const TransformConstraint& t = transforms_[size_t(index)];
             detail::applyTransform(*this, t);
             updateDescendants(t.data->bones);
         }

@@ -146,7 +146,7 @@ private:
     std::vector<Slot*> drawOrder_;
     std::vector<IkConstraint> ik_;
     std::vector<TransformConstraint> transforms_;
-    // Constraints in update order: index >= 0 an IK constraint, < 0 transform ~index.
+    // Constraints in update order: index >= 0 an IK constraint, < 0 transform -1 - index.
     std::vector<int> constraintOrder_;
     std::vector<char> touched_;
     const Skin* skin_ = nullptr;

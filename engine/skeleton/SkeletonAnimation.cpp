@@ -2,6 +2,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -12,7 +13,7 @@ namespace engine {
 namespace {
 
 Color4B premultiplied(float r, float g, float b, float a) {
-    auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return {byte(r * a), byte(g * a), byte(b * a), byte(a)};
 }
 
@@ -160,7 +161,7 @@ void SkeletonAnimation::flushBatch(Renderer& renderer, const AffineTransform& no
 void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const float z = getGlobalZOrder();
     const Color3B& tint = getDisplayedColor();
-    const float opacity = getDisplayedOpacity() / 255.0f;
+    const float opacity = float(getDisplayedOpacity()) / 255.0f;
     batch_.clear();
     batchTexture_ = nullptr;
     for (Slot* slot : skeleton_->getDrawOrder()) {
@@ -190,9 +191,9 @@ void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& nodeToWo
             batchTexture_ = texture;
             batchBlend_ = blend;
         }
-        const Color4B vertexColor = premultiplied(slot->color.r * color.r * tint.r / 255.0f,
-                                                  slot->color.g * color.g * tint.g / 255.0f,
-                                                  slot->color.b * color.b * tint.b / 255.0f,
+        const Color4B vertexColor = premultiplied(slot->color.r * color.r * float(tint.r) / 255.0f,
+                                                  slot->color.g * color.g * float(tint.g) / 255.0f,
+                                                  slot->color.b * color.b * float(tint.b) / 255.0f,
                                                   slot->color.a * color.a * opacity);
         if (attachment->getType() == AttachmentType::Region) {
             const auto& r = static_cast<const RegionAttachment&>(*attachment);

@@ -343,7 +343,7 @@ bool JsonReader::readSkin(const std::string& name, const Json& slots) {
     auto skin = std::make_unique<Skin>(name);
     for (const auto& [slotName, entries] : slots.getMembers()) {
         const int slot = data_.findSlot(slotName);
-        if (slot < 0) return fail("skin \"" + name + "\" names an unknown slot \"" + slotName + "\"");
+        if (slot < 0) return fail("skin \"" + name + "\" names an unknown slot \"" + slotName.c_str() + "\"");
         if (!entries.isObject()) return fail("a skin's slot entry is not an object");
         for (const auto& [key, attachment] : entries.getMembers()) {
             if (++attachments_ > SkeletonJson::kMaxAttachments) return fail("too many attachments");

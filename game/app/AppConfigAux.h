@@ -34,7 +34,7 @@ public:
     static constexpr float kVersionRetryDelay = 45.0f;
     static constexpr int kMaxAttempts = 3;
     // A configuration document larger than this fails its transfer.
-    static constexpr size_t kMaxDocumentBytes = 256 * 1024;
+    static constexpr size_t kMaxDocumentBytes = size_t{256} * 1024;
     // Entries of a promotion list beyond this are ignored (each may download an icon).
     static constexpr size_t kMaxListEntries = 32;
 

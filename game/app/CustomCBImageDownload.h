@@ -19,12 +19,12 @@ class HttpResponse;
 class CustomCBImageDownload : public engine::Ref {
 public:
     // An icon body larger than this fails the transfer.
-    static constexpr size_t kMaxIconBytes = 1024 * 1024;
+    static constexpr size_t kMaxIconBytes = size_t{1024} * 1024;
     // Longest icon file name kept as the address gives it.
     static constexpr size_t kMaxPlainNameLength = kMaxPlainIconNameLength;
     // The icons' folder below the writable directory, and the most bytes it may hold.
     static constexpr const char* kIconFolder = "ccbicons/";
-    static constexpr size_t kMaxTotalIconBytes = 4 * 1024 * 1024;
+    static constexpr size_t kMaxTotalIconBytes = size_t{4} * 1024 * 1024;
 
     static CustomCBImageDownload* getInstance();
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class Node;
@@ -135,7 +136,7 @@ private:
     GameSharedService();
     void clearScratch();
 
-    engine::Node* notificationRootNode = nullptr;  // non-owning: the director keeps it
+    engine::WeakNodePtr<engine::Node> notificationRootNode;  // non-owning: the director keeps it
     int soundPreloadIndex = 0;
     int videoAnswers = 0;
     int unityAdsRewardKind = 0;

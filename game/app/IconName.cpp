@@ -42,7 +42,7 @@ uint64_t fnv1a64(const std::string& text) {
 
 std::string iconFileNameOfUrl(const std::string& url) {
     const size_t slash = url.rfind('/');
-    const std::string segment = slash == std::string::npos ? url : url.substr(slash + 1);
+    std::string segment = slash == std::string::npos ? url : url.substr(slash + 1);
     if (segment.empty()) return std::string();
     if (isPlainPictureName(segment)) return segment;
     return engine::format("ccbicon_%016llx", static_cast<unsigned long long>(fnv1a64(segment)));

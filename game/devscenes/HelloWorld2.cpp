@@ -107,7 +107,7 @@ bool HelloWorld2::init() {
 
 void HelloWorld2::update(float) {}
 
-void HelloWorld2::changeStateWithCondition(std::string condition) {
+void HelloWorld2::changeStateWithCondition(const std::string& condition) {
     const engine::PlistValue& current = stateTable.valueForKey(currentState);
     if (!current.isDict()) return;
     // The animation keys are the state's own data, never conditions.

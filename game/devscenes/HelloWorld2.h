@@ -32,7 +32,7 @@ public:
     // One step of the state machine: the current state's entry names the state that
     // `condition` leads to; that state's animation is set on track 0. Unknown states or
     // conditions stop the step where they are met.
-    void changeStateWithCondition(std::string condition);
+    void changeStateWithCondition(const std::string& condition);
     // The touch's view location in bottom-left-origin coordinates, then in `node`'s space.
     engine::Vec2 getLocationByTouchesInNode(engine::Touch* touch, engine::Node* node);
     // The box around the balloon's attachment in this layer's space; empty at the origin

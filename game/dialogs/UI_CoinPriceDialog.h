@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/ui/KWImageLabelSprite.h"
 
 namespace engine {
@@ -72,12 +73,12 @@ private:
     bool closed = false;
     bool paying = false;
     // Owned by the tree.
-    engine::LayerColor* blackLayer = nullptr;
-    engine::Sprite* panel = nullptr;
-    engine::Sprite* titleSprite = nullptr;
-    engine::Sprite* itemSprite = nullptr;
-    engine::Sprite* coinSprite = nullptr;
-    KWImageLabelSpriteFormated* priceLabel = nullptr;
-    engine::MenuItemImage* getItem = nullptr;
-    engine::MenuItemImage* closeItem = nullptr;
+    engine::WeakNodePtr<engine::LayerColor> blackLayer;
+    engine::WeakNodePtr<engine::Sprite> panel;
+    engine::WeakNodePtr<engine::Sprite> titleSprite;
+    engine::WeakNodePtr<engine::Sprite> itemSprite;
+    engine::WeakNodePtr<engine::Sprite> coinSprite;
+    engine::WeakNodePtr<KWImageLabelSpriteFormated> priceLabel;
+    engine::WeakNodePtr<engine::MenuItemImage> getItem;
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class MenuItemImage;
@@ -42,9 +43,9 @@ protected:
     float layoutScale = 1.0f;
     TQUI::TQPopLayer* popLayer = nullptr;  // child of the dialog
     bool isGemsShort = false;
-    engine::Sprite* panel = nullptr;
-    engine::Sprite* titleSprite = nullptr;
-    engine::Sprite* messageSprite = nullptr;
-    engine::MenuItemImage* getItem = nullptr;
-    engine::MenuItemImage* closeItem = nullptr;
+    engine::WeakNodePtr<engine::Sprite> panel;
+    engine::WeakNodePtr<engine::Sprite> titleSprite;
+    engine::WeakNodePtr<engine::Sprite> messageSprite;
+    engine::WeakNodePtr<engine::MenuItemImage> getItem;
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
 };

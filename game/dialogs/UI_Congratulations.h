@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_CongratulationsDelegate.h"
 #include "game/dialogs/UI_DialogFrame.h"
 
@@ -47,8 +48,8 @@ private:
     float layoutScale = 1.0f;
     UI_DialogFrame frame;                                        // parts owned by the tree
     UI_CongratulationsDelegate* congratulationsDelegate = nullptr;  // the scene; not owned
-    engine::MenuItemImage* confirmItem = nullptr;                // in the panel's menu
-    engine::Sprite* messageSprite = nullptr;                     // child of the panel
+    engine::WeakNodePtr<engine::MenuItemImage> confirmItem;                // in the panel's menu
+    engine::WeakNodePtr<engine::Sprite> messageSprite;                     // child of the panel
     bool isSkip = false;
     bool closed = false;
 };

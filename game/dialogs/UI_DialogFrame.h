@@ -8,6 +8,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class LayerColor;
@@ -42,10 +43,10 @@ struct UI_DialogFrameParams {
 // The parts of a built frame; all of them are owned by the node tree (null when skipped).
 struct UI_DialogFrame {
     TQUI::TQPopLayer* popLayer = nullptr;      // child of the dialog at z 0
-    engine::LayerColor* blackLayer = nullptr;  // child of the pop layer
-    engine::Sprite* panel = nullptr;           // child of the pop layer, above the black layer
-    engine::Menu* closeMenu = nullptr;         // child of the panel at (0, 0)
-    engine::MenuItemImage* closeItem = nullptr;
+    engine::WeakNodePtr<engine::LayerColor> blackLayer;  // child of the pop layer
+    engine::WeakNodePtr<engine::Sprite> panel;           // child of the pop layer, above the black layer
+    engine::WeakNodePtr<engine::Menu> closeMenu;         // child of the panel at (0, 0)
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
 
     static constexpr const char* kCloseNormal = "ui_gban_1.png";
     static constexpr const char* kClosePressed = "ui_gban_2.png";

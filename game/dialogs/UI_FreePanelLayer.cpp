@@ -14,7 +14,7 @@ constexpr const char* kGetPressed = "ui_fc_an_2.png";
 }  // namespace
 
 bool UI_FreePanelLayer::initFreePanel(const char* titlePicture, const char* messagePicture, float messageScale) {
-    if (!engine::Layer::init()) return false;
+    if (!engine::Layer::init()) return false;  // NOLINT(bugprone-parent-virtual-call): no back key
     layoutScale = 1.0f;
 
     UI_DialogFrameParams params;

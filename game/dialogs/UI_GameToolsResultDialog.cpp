@@ -131,7 +131,8 @@ void UI_GameToolsResultDialog::addRows() {
 
         engine::Vec2 iconAt;
         if (twoColumns) {
-            iconAt = engine::Vec2(i % 2 == 0 ? 130.0f : 382.0f, 630.0f - 114.0f * static_cast<float>(i / 2));
+            const int row = i / 2;
+            iconAt = engine::Vec2(i % 2 == 0 ? 130.0f : 382.0f, 630.0f - 114.0f * static_cast<float>(row));
         } else {
             iconAt = engine::Vec2(250.0f, 630.0f - 114.0f * static_cast<float>(i));
         }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_GameToolsResultDialogDelegate.h"
 
 namespace engine {
@@ -99,19 +100,19 @@ private:
     int winCoins() const;
 
     float layoutScale = 1.0f;
-    engine::Node* parentNode = nullptr;       // the scene's layer that owns this book
+    engine::WeakNodePtr<engine::Node> parentNode;       // the scene's layer that owns this book
     GameRefArray* tools = nullptr;            // kept alive by the scene, see above
-    engine::MenuItemImage* bookItem = nullptr;  // in bookMenu
-    engine::Menu* bookMenu = nullptr;           // child of parentNode at z 201
+    engine::WeakNodePtr<engine::MenuItemImage> bookItem;  // in bookMenu
+    engine::WeakNodePtr<engine::Menu> bookMenu;           // child of parentNode at z 201
     TQUI::TQPopLayer* popLayer = nullptr;       // child of this layer
-    engine::LayerColor* blackLayer = nullptr;   // child of popLayer
-    engine::Sprite* panel = nullptr;            // child of popLayer
+    engine::WeakNodePtr<engine::LayerColor> blackLayer;   // child of popLayer
+    engine::WeakNodePtr<engine::Sprite> panel;            // child of popLayer
     engine::Size panelSize;
-    engine::MenuItemImage* closeItem = nullptr;  // in a menu on the panel
-    engine::Sprite* barBackground = nullptr;     // child of the panel
-    engine::Sprite* barCoinIcon = nullptr;       // child of barBackground
-    engine::LabelTTF* countLabel = nullptr;      // child of barBackground
-    engine::ProgressTimer* progress = nullptr;   // child of barBackground
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;  // in a menu on the panel
+    engine::WeakNodePtr<engine::Sprite> barBackground;     // child of the panel
+    engine::WeakNodePtr<engine::Sprite> barCoinIcon;       // child of barBackground
+    engine::WeakNodePtr<engine::LabelTTF> countLabel;      // child of barBackground
+    engine::WeakNodePtr<engine::ProgressTimer> progress;   // child of barBackground
 
     int totalCoins = 0;
     int shownCoins = 0;

@@ -39,7 +39,7 @@ bool UI_GoToMiniGameTipLayer::init(int, int stageToUnlock) {
     designSize = kSizeDevice;
     stage = stageToUnlock;
     delegate = nullptr;
-    miniGameUnlockState = 0;
+    miniGameUnlockState = kMiniGameUnlockNone;
 
     const bool videoReady = QXAD::isCacheRewardedVideo();
     UI_UnlockTipBoardParams params;
@@ -90,9 +90,9 @@ UI_GoToMiniGameTipLayer::~UI_GoToMiniGameTipLayer() {
 
 void UI_GoToMiniGameTipLayer::onEnter() {
     TQIAPScene::onEnter();
-    if (miniGameUnlockState == 2) {
+    if (miniGameUnlockState == kMiniGameUnlockStageWon) {
         purchaseSucceededByVideoOrMiniGames(nullptr);
-        miniGameUnlockState = 0;
+        miniGameUnlockState = kMiniGameUnlockNone;
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Geometry.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/ui/TQIAPScene.h"
 
 namespace engine {
@@ -92,11 +93,11 @@ private:
     int stage = 0;
     UI_GoToMiniGameTipLayerDelegate* delegate = nullptr;  // not owned
     bool bgShown = false;
-    engine::Sprite* board = nullptr;
-    engine::Sprite* lock = nullptr;
+    engine::WeakNodePtr<engine::Sprite> board;
+    engine::WeakNodePtr<engine::Sprite> lock;
     bool videoStarted = false;
-    engine::Sprite* picture = nullptr;
-    engine::MenuItemImage* actionItem = nullptr;
-    engine::MenuItemImage* closeItem = nullptr;
+    engine::WeakNodePtr<engine::Sprite> picture;
+    engine::WeakNodePtr<engine::MenuItemImage> actionItem;
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
     bool observing = false;
 };

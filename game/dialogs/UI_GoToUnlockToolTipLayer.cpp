@@ -12,6 +12,7 @@
 #include "game/app/GameSharedService.h"
 #include "game/app/QXFacades.h"
 #include "game/dialogs/UI_UnlockTipBoard.h"
+#include "game/minigames/framework/MiniGameLauncher.h"
 #include "game/minigames/framework/MiniGameSharedService.h"
 #include "game/ui/TQPopLayer.h"
 
@@ -34,7 +35,7 @@ bool UI_GoToUnlockToolTipLayer::init(Node* target, UnlockToolType toolKind, int 
     kind = toolKind;
     targetNode = target;
     delegate = nullptr;
-    miniGameUnlockState = 0;
+    miniGameUnlockState = kMiniGameUnlockNone;
 
     const bool videoReady = QXAD::isCacheRewardedVideo();
     const bool mainKind = kind == kUnlockToolTypeMain;
@@ -80,9 +81,9 @@ UI_GoToUnlockToolTipLayer::~UI_GoToUnlockToolTipLayer() {
 
 void UI_GoToUnlockToolTipLayer::onEnter() {
     TQIAPScene::onEnter();
-    if (miniGameUnlockState == 50) {
+    if (miniGameUnlockState == kMiniGameUnlockToolWon) {
         productUnlockSucceeded(nullptr);
-        miniGameUnlockState = 0;
+        miniGameUnlockState = kMiniGameUnlockNone;
     }
 }
 
@@ -103,9 +104,15 @@ void UI_GoToUnlockToolTipLayer::clickUnLockToolOneTimeByPlayVideoCallback(Ref*) 
 
 void UI_GoToUnlockToolTipLayer::clickUnLockToolOneTimeByMiniGamesCallback(Ref*) {
     AudioEngine::instance().playEffect("sub_button.mp3");
+    const int entry = toolIndex - 1;  // 0..5: the index was checked when the tip was built
+    if (!miniGameExists(kToolGameIds[entry])) {
+        // Refused before anything changes: an instruction screen for it could start nothing.
+        logWarning("UI_GoToUnlockToolTipLayer: tool %d's mini-game %d does not exist; not started", toolIndex,
+                   kToolGameIds[entry]);
+        return;
+    }
     GameSharedService::getGameInstance()->setUnlockStateOnPlayMiniGames(
         kind == kUnlockToolTypeMain ? kUnlockToolOnPlayMiniGames : kUnlockToolOnPlayMiniGamesAlt);
-    const int entry = toolIndex - 1;  // 0..5: the index was checked when the tip was built
     globle_GameId = kToolGameIds[entry];
     isMiniGamePractice = false;
     targetScore = MinigameTargetScores_tool[entry];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Geometry.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/ui/TQIAPScene.h"
 
 namespace engine {
@@ -99,11 +100,11 @@ private:
     int toolIndex = 0;
     UI_GoToUnlockToolTipLayerDelegate* delegate = nullptr;  // not owned
     bool bgShown = false;
-    engine::Sprite* board = nullptr;
-    engine::Node* targetNode = nullptr;  // not owned
+    engine::WeakNodePtr<engine::Sprite> board;
+    engine::WeakNodePtr<engine::Node> targetNode;  // not owned
     UnlockToolType kind = kUnlockToolTypeMain;
-    engine::Sprite* picture = nullptr;
-    engine::MenuItemImage* actionItem = nullptr;
-    engine::MenuItemImage* closeItem = nullptr;
+    engine::WeakNodePtr<engine::Sprite> picture;
+    engine::WeakNodePtr<engine::MenuItemImage> actionItem;
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
     bool observing = false;
 };

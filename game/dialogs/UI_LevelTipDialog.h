@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_DialogFrame.h"
 #include "game/dialogs/UI_LevelTipDialogDelegate.h"
 
@@ -42,8 +43,8 @@ private:
 
     UI_DialogFrame frame;                                      // parts owned by the tree
     UI_LevelTipDialogDelegate* levelTipDelegate = nullptr;     // not owned
-    engine::Sprite* tipSprite = nullptr;
-    engine::MenuItemImage* okItem = nullptr;
-    engine::MenuItemImage* closeItem = nullptr;
+    engine::WeakNodePtr<engine::Sprite> tipSprite;
+    engine::WeakNodePtr<engine::MenuItemImage> okItem;
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
     bool closed = false;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class LayerColor;
@@ -73,7 +74,7 @@ private:
     void showBanner();
 
     engine::Size designSize;
-    engine::LayerColor* blackLayer = nullptr;  // child of the dialog at z -1
+    engine::WeakNodePtr<engine::LayerColor> blackLayer;  // child of the dialog at z -1
     int coins = 0;  // as read when the dialog was built (shown); the payment reads afresh
     int gems = 0;
     int coinCost = 0;
@@ -83,13 +84,13 @@ private:
     bool tapped = false;  // the level-up button acts once
     KWLevelUpDialogDelegate* delegate = nullptr;  // not owned
     TQUI::TQPopLayer* popLayer = nullptr;         // child of the dialog at z 0
-    engine::Layer* bannerLayer = nullptr;         // child of the pop layer
-    KWImageLabelSprite* bannerLevelLabel = nullptr;
-    engine::Sprite* panel = nullptr;              // child of the pop layer until the tap
-    engine::MenuItemImage* levelUpItem = nullptr;
-    engine::MenuItemImage* closeItem = nullptr;
-    engine::Sprite* coinIcon = nullptr;
-    engine::Sprite* gemIcon = nullptr;
-    KWImageLabelSprite* coinLabel = nullptr;
-    KWImageLabelSprite* gemLabel = nullptr;
+    engine::WeakNodePtr<engine::Layer> bannerLayer;         // child of the pop layer
+    engine::WeakNodePtr<KWImageLabelSprite> bannerLevelLabel;
+    engine::WeakNodePtr<engine::Sprite> panel;              // child of the pop layer until the tap
+    engine::WeakNodePtr<engine::MenuItemImage> levelUpItem;
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
+    engine::WeakNodePtr<engine::Sprite> coinIcon;
+    engine::WeakNodePtr<engine::Sprite> gemIcon;
+    engine::WeakNodePtr<KWImageLabelSprite> coinLabel;
+    engine::WeakNodePtr<KWImageLabelSprite> gemLabel;
 };

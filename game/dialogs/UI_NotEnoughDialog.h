@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class LayerColor;
@@ -48,9 +49,9 @@ private:
     bool formFlag = false;
     bool closed = false;
     // Owned by the tree.
-    engine::LayerColor* blackLayer = nullptr;
-    engine::Sprite* panel = nullptr;
-    engine::Sprite* messageSprite = nullptr;
-    engine::MenuItemImage* getItem = nullptr;
-    engine::MenuItemImage* closeItem = nullptr;
+    engine::WeakNodePtr<engine::LayerColor> blackLayer;
+    engine::WeakNodePtr<engine::Sprite> panel;
+    engine::WeakNodePtr<engine::Sprite> messageSprite;
+    engine::WeakNodePtr<engine::MenuItemImage> getItem;
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
 };

@@ -10,6 +10,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/AppGlobals.h"
 #include "game/app/GameRefArray.h"
@@ -72,6 +73,13 @@ void UI_PauseMenuLayer::clickShareCallback(Ref*) {
         for (const auto& object : *list)
             if (Node* node = dynamic_cast<Node*>(object.get())) nodes.push_back(node);
     }
+    // Nothing ever fills the shared list: then the picture is the screen under this menu,
+    // not an empty one. The nodes are drawn during the call, so the menu hides only for it.
+    const bool wholeScreen = nodes.empty();
+    if (wholeScreen) {
+        if (Node* running = Director::instance().getRunningScene()) nodes.push_back(running);
+        setVisible(false);
+    }
     // The completion needs nothing of the menu, which may be closed by then.
     TQUtilities::saveScreenToFile(kScreenshotName, &nodes, [](bool succeeded, const std::string& path) {
         if (!succeeded) {
@@ -80,6 +88,7 @@ void UI_PauseMenuLayer::clickShareCallback(Ref*) {
         }
         QXSharers::showNativeShareUI("", path.c_str());
     });
+    if (wholeScreen) setVisible(true);
 }
 
 void UI_PauseMenuLayer::goBack(Ref*) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_PauseMenuDelegate.h"
 
 namespace engine {
@@ -47,9 +48,9 @@ private:
     UI_PauseMenuDelegate* delegate = nullptr;  // not owned
     bool closed = false;
     // Owned by the tree.
-    engine::LayerColor* blackLayer = nullptr;
-    engine::Sprite* panel = nullptr;
-    engine::MenuItemImage* homeItem = nullptr;
-    engine::MenuItemImage* shareItem = nullptr;
-    engine::MenuItemImage* backItem = nullptr;
+    engine::WeakNodePtr<engine::LayerColor> blackLayer;
+    engine::WeakNodePtr<engine::Sprite> panel;
+    engine::WeakNodePtr<engine::MenuItemImage> homeItem;
+    engine::WeakNodePtr<engine::MenuItemImage> shareItem;
+    engine::WeakNodePtr<engine::MenuItemImage> backItem;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/KWSimpleLevelUpDialogDelegate.h"
 
 namespace engine {
@@ -43,9 +44,9 @@ private:
     KWSimpleLevelUpDialogDelegate* delegate = nullptr;   // not owned
     bool removed = false;
     // Owned by the tree.
-    engine::LayerColor* blackLayer = nullptr;
-    engine::Layer* bannerLayer = nullptr;
-    engine::Sprite* raysSprite = nullptr;
-    engine::Sprite* levelSprite = nullptr;
-    KWImageLabelSpriteFormated* levelLabel = nullptr;
+    engine::WeakNodePtr<engine::LayerColor> blackLayer;
+    engine::WeakNodePtr<engine::Layer> bannerLayer;
+    engine::WeakNodePtr<engine::Sprite> raysSprite;
+    engine::WeakNodePtr<engine::Sprite> levelSprite;
+    engine::WeakNodePtr<KWImageLabelSpriteFormated> levelLabel;
 };

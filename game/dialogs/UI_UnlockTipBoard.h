@@ -7,6 +7,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class Layer;
@@ -31,11 +32,11 @@ struct UI_UnlockTipBoardParams {
 // The parts of a built board; the node tree owns them (null when a picture is missing).
 struct UI_UnlockTipBoard {
     TQUI::TQPopLayer* popLayer = nullptr;      // for the tip to add at z -1
-    engine::LayerColor* blackLayer = nullptr;  // inside the pop layer
-    engine::Sprite* board = nullptr;           // for the tip to add at z 1, at scale 0
-    engine::Sprite* picture = nullptr;
-    engine::MenuItemImage* actionItem = nullptr;
-    engine::MenuItemImage* closeItem = nullptr;
+    engine::WeakNodePtr<engine::LayerColor> blackLayer;  // inside the pop layer
+    engine::WeakNodePtr<engine::Sprite> board;           // for the tip to add at z 1, at scale 0
+    engine::WeakNodePtr<engine::Sprite> picture;
+    engine::WeakNodePtr<engine::MenuItemImage> actionItem;
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
 
     static constexpr const char* kBoardPicture = "unlock/xiaobanzi1.png";
     static constexpr const char* kCloseNormal = "unlock/gb1.png";

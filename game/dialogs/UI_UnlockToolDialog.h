@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_DialogFrame.h"
 #include "game/dialogs/UI_ToolPurchaseDelegate.h"
 
@@ -58,9 +59,9 @@ private:
     int price = 0;
     int toolIndex = 0;
     bool closed = false;
-    engine::MenuItemImage* unlockItem = nullptr;
-    engine::Sprite* titleSprite = nullptr;
-    engine::Sprite* toolSprite = nullptr;
-    engine::Sprite* gemIcon = nullptr;
-    KWImageLabelSpriteFormated* priceLabel = nullptr;
+    engine::WeakNodePtr<engine::MenuItemImage> unlockItem;
+    engine::WeakNodePtr<engine::Sprite> titleSprite;
+    engine::WeakNodePtr<engine::Sprite> toolSprite;
+    engine::WeakNodePtr<engine::Sprite> gemIcon;
+    engine::WeakNodePtr<KWImageLabelSpriteFormated> priceLabel;
 };

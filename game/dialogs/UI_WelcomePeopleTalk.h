@@ -7,6 +7,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_WelcomePeopleTalkDelegate.h"
 
 namespace engine {
@@ -66,10 +67,10 @@ private:
     TQUI::TQPopLayer* popLayer = nullptr;  // child of the greeting at z -1
     engine::Size designSize;
     // Owned by the tree.
-    engine::Sprite* portrait = nullptr;
-    engine::Sprite* bubble = nullptr;
-    engine::Sprite* textSprite = nullptr;
-    engine::LayerColor* blackLayer = nullptr;
+    engine::WeakNodePtr<engine::Sprite> portrait;
+    engine::WeakNodePtr<engine::Sprite> bubble;
+    engine::WeakNodePtr<engine::Sprite> textSprite;
+    engine::WeakNodePtr<engine::LayerColor> blackLayer;
     engine::Vec2 keyMovePosition;
     UI_WelcomePeopleTalkDelegate* delegate = nullptr;  // not owned
     // The listener registered at build time; the layer's own switch adds a second one that

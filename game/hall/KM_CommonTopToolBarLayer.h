@@ -5,6 +5,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_PurchaseCoinsDelegate.h"
 #include "game/dialogs/UI_PurchaseGemsDelegate.h"
 
@@ -72,11 +73,11 @@ public:
     engine::Sprite* getGemsPanel() const { return gemsPanel; }
 
     // Scenes reach these directly (null when absent: skip and next in preparation mode).
-    engine::MenuItemImage* skipButton = nullptr;
-    engine::MenuItemImage* nextButton = nullptr;
-    engine::MenuItemImage* addCoinsButton = nullptr;
-    engine::MenuItemImage* addGemsButton = nullptr;
-    engine::Sprite* coinIcon = nullptr;
+    engine::WeakNodePtr<engine::MenuItemImage> skipButton;
+    engine::WeakNodePtr<engine::MenuItemImage> nextButton;
+    engine::WeakNodePtr<engine::MenuItemImage> addCoinsButton;
+    engine::WeakNodePtr<engine::MenuItemImage> addGemsButton;
+    engine::WeakNodePtr<engine::Sprite> coinIcon;
 
     static constexpr int kFreePanelZOrder = 110;
     static constexpr int kShowZOrder = 2;
@@ -89,9 +90,9 @@ protected:
     engine::Size kSize;
     engine::Layer* panelLayers[3] = {nullptr, nullptr, nullptr};
     bool operationMode = false;
-    KWImageLabelSpriteFormated* coinsLabel = nullptr;
-    KWImageLabelSpriteFormated* gemsLabel = nullptr;
-    engine::Sprite* coinsPanel = nullptr;
-    engine::Sprite* gemsPanel = nullptr;
+    engine::WeakNodePtr<KWImageLabelSpriteFormated> coinsLabel;
+    engine::WeakNodePtr<KWImageLabelSpriteFormated> gemsLabel;
+    engine::WeakNodePtr<engine::Sprite> coinsPanel;
+    engine::WeakNodePtr<engine::Sprite> gemsPanel;
     KM_CommonTopToolBarDelegate* delegate = nullptr;  // not owned
 };

@@ -112,7 +112,7 @@ bool KM_DisplayScene::init() {
     for (engine::Node* node : {static_cast<engine::Node*>(contentLayer), static_cast<engine::Node*>(doneLayer),
                                static_cast<engine::Node*>(shareLayer), static_cast<engine::Node*>(starLayer),
                                static_cast<engine::Node*>(emptyLayerLow), static_cast<engine::Node*>(emptyLayerHigh),
-                               contentNode, extraContentNode}) {
+                               static_cast<engine::Node*>(contentNode), static_cast<engine::Node*>(extraContentNode)}) {
         heldUntilPlaced.emplace_back(node);
     }
     contentNode->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

@@ -11,6 +11,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/ui/TQIAPScene.h"
 
 namespace engine {
@@ -92,20 +93,20 @@ private:
     void addStar();
 
     // All of these are owned by the node tree once the scene factory has placed them.
-    TQBgLayer* bgLayer = nullptr;
-    engine::Layer* contentLayer = nullptr;
-    engine::Layer* doneLayer = nullptr;
-    engine::Layer* shareLayer = nullptr;
-    engine::Layer* starLayer = nullptr;
-    engine::Layer* emptyLayerLow = nullptr;   // scene z 3
-    engine::Layer* emptyLayerHigh = nullptr;  // scene z 10
-    engine::RenderTexture* pictureTexture = nullptr;
-    engine::MenuItemImage* shareButton = nullptr;
-    engine::MenuItemImage* doneButton = nullptr;
-    engine::Node* contentNode = nullptr;
-    engine::Node* extraContentNode = nullptr;  // contentNode z 7
-    engine::Node* coverNode = nullptr;
-    engine::Sprite* bodySprite = nullptr;  // child of contentNode
+    engine::WeakNodePtr<TQBgLayer> bgLayer;
+    engine::WeakNodePtr<engine::Layer> contentLayer;
+    engine::WeakNodePtr<engine::Layer> doneLayer;
+    engine::WeakNodePtr<engine::Layer> shareLayer;
+    engine::WeakNodePtr<engine::Layer> starLayer;
+    engine::WeakNodePtr<engine::Layer> emptyLayerLow;   // scene z 3
+    engine::WeakNodePtr<engine::Layer> emptyLayerHigh;  // scene z 10
+    engine::WeakNodePtr<engine::RenderTexture> pictureTexture;
+    engine::WeakNodePtr<engine::MenuItemImage> shareButton;
+    engine::WeakNodePtr<engine::MenuItemImage> doneButton;
+    engine::WeakNodePtr<engine::Node> contentNode;
+    engine::WeakNodePtr<engine::Node> extraContentNode;  // contentNode z 7
+    engine::WeakNodePtr<engine::Node> coverNode;
+    engine::WeakNodePtr<engine::Sprite> bodySprite;  // child of contentNode
     engine::Size designSize;
     // Held so that the pointer stays good after the burst has removed itself.
     engine::RefPtr<engine::ParticleSystemQuad> popParticle;

@@ -10,6 +10,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/ui/TQIAPScene.h"
 
@@ -126,34 +127,34 @@ private:
     // owns them after that and the raw pointers below stay valid for the hall's life.
     std::array<engine::RefPtr<engine::Layer>, kSubLayerCount> pendingSubLayers;
     std::array<engine::Layer*, kSubLayerCount> subLayers{};
-    engine::Layer* bgLayer = nullptr;
-    engine::Layer* topbarLayer = nullptr;
-    engine::Layer* enterLayer = nullptr;
-    engine::Layer* peopleLayer = nullptr;
-    engine::Layer* bonusMenuLayer = nullptr;
+    engine::WeakNodePtr<engine::Layer> bgLayer;
+    engine::WeakNodePtr<engine::Layer> topbarLayer;
+    engine::WeakNodePtr<engine::Layer> enterLayer;
+    engine::WeakNodePtr<engine::Layer> peopleLayer;
+    engine::WeakNodePtr<engine::Layer> bonusMenuLayer;
 
     // Every node below is owned by the tree; the pointers are non-owning.
-    engine::Sprite* adBarSprite = nullptr;
-    engine::Sprite* backgroundSprite = nullptr;
+    engine::WeakNodePtr<engine::Sprite> adBarSprite;
+    engine::WeakNodePtr<engine::Sprite> backgroundSprite;
     int level = 0;
     int peopleIndex = 0;
-    engine::MenuItem* enterButton = nullptr;
-    engine::MenuItem* backButton = nullptr;
+    engine::WeakNodePtr<engine::MenuItem> enterButton;
+    engine::WeakNodePtr<engine::MenuItem> backButton;
     std::array<engine::Sprite*, 4> doorSprites{};
     std::array<engine::Sprite*, 4> doorMarkSprites{};
     int doorIndex = 0;
-    engine::Sprite* peopleBody = nullptr;
-    engine::Sprite* wordSprite = nullptr;
-    engine::Sprite* enterArrow = nullptr;
-    engine::Sprite* levelArrow = nullptr;
+    engine::WeakNodePtr<engine::Sprite> peopleBody;
+    engine::WeakNodePtr<engine::Sprite> wordSprite;
+    engine::WeakNodePtr<engine::Sprite> enterArrow;
+    engine::WeakNodePtr<engine::Sprite> levelArrow;
     // Lock boards of doors 2, 3 and 4; null once removed.
     std::array<engine::Sprite*, 3> doorLockSprites{};
     std::array<engine::Sprite*, 4> doorIcons{};
     // Held, because the button removes itself from its menu after the tenth bonus; one
     // without a parent counts as gone.
     engine::RefPtr<KWBonusMenuItem> bonusButton;
-    engine::Sprite* peopleEye = nullptr;
-    engine::Sprite* peopleMouth = nullptr;
+    engine::WeakNodePtr<engine::Sprite> peopleEye;
+    engine::WeakNodePtr<engine::Sprite> peopleMouth;
     float blinkPause = 0;
     bool leaving = false;  // set once enter or back has sent the hall away
 
@@ -162,17 +163,17 @@ private:
     int gems = 0;
     int nextLevelCoins = 0;
     int nextLevelGems = 0;
-    engine::MenuItem* addCoinsButton = nullptr;
-    engine::MenuItem* addGemsButton = nullptr;
-    engine::MenuItem* levelUpButton = nullptr;
-    KWImageLabelSpriteFormated* coinsLabel = nullptr;
-    KWImageLabelSpriteFormated* gemsLabel = nullptr;
-    KWImageLabelSprite* levelLabel = nullptr;
-    engine::Sprite* coinsPanel = nullptr;
-    engine::Sprite* levelPanel = nullptr;
-    KWImageLabelSprite* costCoinsLabel = nullptr;
-    KWImageLabelSprite* costGemsLabel = nullptr;
-    engine::Sprite* levelTitleSprite = nullptr;
-    engine::Sprite* costGemIcon = nullptr;
-    engine::Sprite* costCoinIcon = nullptr;
+    engine::WeakNodePtr<engine::MenuItem> addCoinsButton;
+    engine::WeakNodePtr<engine::MenuItem> addGemsButton;
+    engine::WeakNodePtr<engine::MenuItem> levelUpButton;
+    engine::WeakNodePtr<KWImageLabelSpriteFormated> coinsLabel;
+    engine::WeakNodePtr<KWImageLabelSpriteFormated> gemsLabel;
+    engine::WeakNodePtr<KWImageLabelSprite> levelLabel;
+    engine::WeakNodePtr<engine::Sprite> coinsPanel;
+    engine::WeakNodePtr<engine::Sprite> levelPanel;
+    engine::WeakNodePtr<KWImageLabelSprite> costCoinsLabel;
+    engine::WeakNodePtr<KWImageLabelSprite> costGemsLabel;
+    engine::WeakNodePtr<engine::Sprite> levelTitleSprite;
+    engine::WeakNodePtr<engine::Sprite> costGemIcon;
+    engine::WeakNodePtr<engine::Sprite> costCoinIcon;
 };

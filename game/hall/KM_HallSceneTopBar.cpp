@@ -102,7 +102,7 @@ void setNumber(KWImageLabelSprite* label, int value, float space, KWImageLabelSp
 
 // One balance panel: its icon, "+" button (in a menu of its own) and number.
 MenuItemImage* fillBalancePanel(Sprite* panel, const char* icon, KM_HallScene* hall, SEL_MenuHandler handler,
-                                KWImageLabelSpriteFormated*& label, int value) {
+                                engine::WeakNodePtr<KWImageLabelSpriteFormated>& label, int value) {
     const float ph = panel->getContentSize().height;
     if (Sprite* picture = Sprite::create(icon)) {
         picture->setPosition(32, ph / 2 + 4);

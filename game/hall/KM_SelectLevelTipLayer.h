@@ -7,6 +7,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/ui/TQIAPScene.h"
 
 class KM_SelectLevelTipLayer : public TQIAPScene {
@@ -49,13 +50,13 @@ private:
     bool leaving = false;  // set once start or back has replaced the scene
     // Retained until the scene factory has added them; the scene owns them after that.
     engine::RefPtr<engine::Layer> pendingBackLayer, pendingStartLayer, pendingDialogLayer;
-    engine::Layer* backLayer = nullptr;
-    engine::Layer* startLayer = nullptr;
-    engine::Layer* dialogLayer = nullptr;
+    engine::WeakNodePtr<engine::Layer> backLayer;
+    engine::WeakNodePtr<engine::Layer> startLayer;
+    engine::WeakNodePtr<engine::Layer> dialogLayer;
     // Owned by the tree.
-    engine::MenuItem* startButton = nullptr;
-    engine::MenuItem* backButton = nullptr;
-    engine::Sprite* tipSprite = nullptr;
-    engine::Sprite* titleSprite = nullptr;
-    engine::Sprite* topBarSprite = nullptr;
+    engine::WeakNodePtr<engine::MenuItem> startButton;
+    engine::WeakNodePtr<engine::MenuItem> backButton;
+    engine::WeakNodePtr<engine::Sprite> tipSprite;
+    engine::WeakNodePtr<engine::Sprite> titleSprite;
+    engine::WeakNodePtr<engine::Sprite> topBarSprite;
 };

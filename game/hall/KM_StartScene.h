@@ -8,6 +8,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/ui/TQIAPScene.h"
 
 class TQBgLayer;
@@ -55,23 +56,23 @@ private:
     // Retained until the scene factory has added them; the scene owns them after that.
     engine::RefPtr<engine::Layer> pendingTitleLayer, pendingStartLayer, pendingMusicLayer,
         pendingMiniGameLayer;
-    engine::Layer* titleLayer = nullptr;
-    engine::Layer* startLayer = nullptr;
-    engine::Layer* musicLayer = nullptr;
-    engine::Layer* miniGameLayer = nullptr;
+    engine::WeakNodePtr<engine::Layer> titleLayer;
+    engine::WeakNodePtr<engine::Layer> startLayer;
+    engine::WeakNodePtr<engine::Layer> musicLayer;
+    engine::WeakNodePtr<engine::Layer> miniGameLayer;
 
     // The cover background beside this layer in the scene (owned by the scene).
-    TQBgLayer* bgLayer = nullptr;
+    engine::WeakNodePtr<TQBgLayer> bgLayer;
     // Owned by the tree.
-    engine::Sprite* titleSprite = nullptr;
-    engine::MenuItemImage* startItem = nullptr;
-    engine::MenuItemImage* miniItem = nullptr;
-    engine::MenuItemImage* musicItem = nullptr;
-    engine::Menu* startMenu = nullptr;
-    engine::Menu* miniMenu = nullptr;
-    engine::Menu* musicMenu = nullptr;
-    engine::MenuItem* privacyItem = nullptr;
-    TQMoreAppsSprite* moreAppsSprite = nullptr;
-    TQ3355kSprite* partnerSprite = nullptr;
-    TQAddShortcutSprite* shortcutSprite = nullptr;
+    engine::WeakNodePtr<engine::Sprite> titleSprite;
+    engine::WeakNodePtr<engine::MenuItemImage> startItem;
+    engine::WeakNodePtr<engine::MenuItemImage> miniItem;
+    engine::WeakNodePtr<engine::MenuItemImage> musicItem;
+    engine::WeakNodePtr<engine::Menu> startMenu;
+    engine::WeakNodePtr<engine::Menu> miniMenu;
+    engine::WeakNodePtr<engine::Menu> musicMenu;
+    engine::WeakNodePtr<engine::MenuItem> privacyItem;
+    engine::WeakNodePtr<TQMoreAppsSprite> moreAppsSprite;
+    engine::WeakNodePtr<TQ3355kSprite> partnerSprite;
+    engine::WeakNodePtr<TQAddShortcutSprite> shortcutSprite;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class LabelTTF;
@@ -58,13 +59,13 @@ private:
     engine::Size windowSize;
     // Owned by the tree.
     TQUI::TQPopLayer* popLayer = nullptr;
-    engine::Sprite* panel = nullptr;
-    engine::LabelTTF* doorLabel = nullptr;
-    engine::LabelTTF* peopleLabel = nullptr;
-    engine::Menu* doorMenu = nullptr;
-    engine::Menu* peopleMenu = nullptr;
-    engine::MenuItemImage* doneItem = nullptr;
-    engine::MenuItemImage* closeItem = nullptr;
+    engine::WeakNodePtr<engine::Sprite> panel;
+    engine::WeakNodePtr<engine::LabelTTF> doorLabel;
+    engine::WeakNodePtr<engine::LabelTTF> peopleLabel;
+    engine::WeakNodePtr<engine::Menu> doorMenu;
+    engine::WeakNodePtr<engine::Menu> peopleMenu;
+    engine::WeakNodePtr<engine::MenuItemImage> doneItem;
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
     int doorIndex = 0;
     int peopleIndex = 0;
     bool finished = false;  // done or close has acted

@@ -110,13 +110,13 @@ Vec2 centreOf(const Node* node) {
     return Vec2(size.width / 2, size.height / 2);
 }
 
-void removeTip(Sprite*& tip) {
+void removeTip(engine::WeakNodePtr<engine::Sprite>& tip) {
     if (!tip) return;
     tip->removeFromParentAndCleanup(true);
     tip = nullptr;
 }
 
-void showTip(Sprite*& tip, Node* layer, const std::string& file, const std::function<Vec2(const Size&)>& place,
+void showTip(engine::WeakNodePtr<engine::Sprite>& tip, Node* layer, const std::string& file, const std::function<Vec2(const Size&)>& place,
              float seconds) {
     removeTip(tip);
     if (!layer || file.empty()) return;
@@ -174,6 +174,45 @@ GameRefArray* makeToolRecords(const std::vector<ToolRecordSpec>& specs) {
         records->addObject(record);
     }
     return records;
+}
+
+GameRefArray* makeToolRecords(const std::vector<ToolSpec>& table) {
+    std::vector<ToolRecordSpec> specs;
+    for (const ToolSpec& row : table)
+        if (row.bookIcon) specs.push_back({row.bookIcon, row.coins});
+    return makeToolRecords(specs);
+}
+
+std::vector<BuiltTool> buildTools(const std::vector<ToolSpec>& table, Node* layer, KWTouchableSpriteDelegate* delegate,
+                                  const Size& design, const std::function<Vec2(const Vec2&)>& offScreen,
+                                  const char* owner, const std::function<void(int)>& beforeRow) {
+    std::vector<BuiltTool> built;
+    built.reserve(table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        const ToolSpec& row = table[i];
+        if (beforeRow) beforeRow(static_cast<int>(i));
+        KWTouchableSprite* tool = KWTouchableSprite::create(row.picture);
+        if (!tool) {
+            logError("%s: tool picture \"%s\" is missing", owner, row.picture);
+            tool = createAutoreleased<KWTouchableSprite>();
+        }
+        tool->setDelegate(delegate);
+        tool->setTouchEnabled(false);
+        tool->setAnchorPoint(row.anchor);
+        layer->addChild(tool, row.z);
+        tool->setScale(row.scale);
+        tool->setRotation(row.rotation);
+        if (row.waiting) tool->setColor(kWaitingTint);
+        const Vec2 home(row.home.x * design.width, row.home.y * design.height);
+        if (row.entry == ToolEntry::kAtHome) tool->setPosition(home);
+        else if (row.entry == ToolEntry::kSlidesIn) tool->setPosition(offScreen ? offScreen(home) : home);
+        built.push_back({tool, home});
+    }
+    return built;
+}
+
+std::string tipOf(const std::vector<ToolSpec>& table, int index) {
+    return index >= 0 && index < static_cast<int>(table.size()) && table[index].tip ? table[index].tip : "";
 }
 
 UI_CheerfulBalloon* openBalloons(Node* parent, UI_CheerfulBalloonDelegate* delegate) {

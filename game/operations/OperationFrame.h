@@ -21,6 +21,7 @@ class Touch;
 }  // namespace engine
 class GameRefArray;
 class KWTouchableSprite;
+class KWTouchableSpriteDelegate;
 class UI_CheerfulBalloon;
 class UI_CheerfulBalloonDelegate;
 class UI_Congratulations;
@@ -61,6 +62,49 @@ inline constexpr int kTurnParticlesZ = 11;
 inline constexpr const char* kTurnParticles = "jilu_ok.plist";
 inline constexpr const char* kLockPicture = "suo.png";
 
+// --- the tool table ----------------------------------------------------------------------
+
+// Where a tool stands once built.
+enum class ToolEntry {
+    kAtHome,         // at its home
+    kSlidesIn,       // right of the window at its home's height, to slide in later
+    kPlacedByScene,  // the scene works its home out and places it
+};
+
+// One row of a scene's tool table.
+struct ToolSpec {
+    const char* picture;
+    engine::Vec2 anchor;
+    int z;
+    float scale;
+    float rotation;
+    bool waiting;  // tinted until its turn
+    ToolEntry entry;
+    engine::Vec2 home;  // as fractions of the design size
+    const char* tip;    // the picture shown while the tool is in use
+    // The tools book's record; a null book icon gives the tool none.
+    const char* bookIcon;
+    int coins;
+};
+
+// A built tool and its home in the layer's space.
+struct BuiltTool {
+    KWTouchableSprite* sprite;
+    engine::Vec2 home;
+};
+
+// Builds the rows of `table` in its order on `layer`: the picture (an empty tool, logged with
+// `owner`, when it is missing), the delegate, touch off, anchor, z, scale, rotation, the
+// waiting tint where asked, and the place its entry gives; `offScreen` maps a home to the
+// start of a tool that slides in. `beforeRow(i)`, when given, runs before row i is built, for
+// what a scene lays on the layer between two tools.
+std::vector<BuiltTool> buildTools(const std::vector<ToolSpec>& table, engine::Node* layer,
+                                  KWTouchableSpriteDelegate* delegate, const engine::Size& design,
+                                  const std::function<engine::Vec2(const engine::Vec2&)>& offScreen,
+                                  const char* owner, const std::function<void(int)>& beforeRow = {});
+// The tip picture of row `index`; empty outside the table.
+std::string tipOf(const std::vector<ToolSpec>& table, int index);
+
 // --- tool states -------------------------------------------------------------------------
 
 // Waiting: tinted (50, 50, 50) and, for a draggable tool, touch off. Null is ignored.
@@ -91,11 +135,11 @@ engine::Vec2 centreOf(const engine::Node* node);
 // --- the tip picture -----------------------------------------------------------------------
 
 // Removes `tip` (with clean-up) and clears it; nothing when it is null.
-void removeTip(engine::Sprite*& tip);
+void removeTip(engine::WeakNodePtr<engine::Sprite>& tip);
 // Replaces `tip` by a new sprite of `file` at the point that `place` gives for the picture's
 // size, on `layer` at z 7, growing from 0 and fading in over `seconds`. An empty or missing
 // file leaves no tip.
-void showTip(engine::Sprite*& tip, engine::Node* layer, const std::string& file,
+void showTip(engine::WeakNodePtr<engine::Sprite>& tip, engine::Node* layer, const std::string& file,
              const std::function<engine::Vec2(const engine::Size&)>& place, float seconds);
 
 // --- the step order --------------------------------------------------------------------------
@@ -130,6 +174,8 @@ struct ToolRecordSpec {
     int coins;
 };
 GameRefArray* makeToolRecords(const std::vector<ToolRecordSpec>& specs);
+// The records of the table's rows that have a book icon, in table order.
+GameRefArray* makeToolRecords(const std::vector<ToolSpec>& table);
 // The balloons with `delegate`, added to `parent` (null: the running scene) at z 160.
 UI_CheerfulBalloon* openBalloons(engine::Node* parent, UI_CheerfulBalloonDelegate* delegate);
 // UI_Congratulations::create(skipConfirmation) on the running scene at z 150.

@@ -99,7 +99,7 @@ std::vector<std::string> faceFrames(int patient, std::initializer_list<const cha
     return files;
 }
 
-void pickUpSyringe(KWTouchableSprite* syringe, ProgressTimer*& liquid, Sprite*& plunger,
+void pickUpSyringe(KWTouchableSprite* syringe, engine::WeakNodePtr<engine::ProgressTimer>& liquid, engine::WeakNodePtr<engine::Sprite>& plunger,
                    const PictureMaker& picture) {
     syringe->setRotation(30);
     syringe->setTexture(std::string("nose_tool_zt.png"));
@@ -122,21 +122,21 @@ void pickUpSyringe(KWTouchableSprite* syringe, ProgressTimer*& liquid, Sprite*& 
     }
 }
 
-void removeNeedleParts(ProgressTimer*& liquid, Sprite*& plunger) {
+void removeNeedleParts(engine::WeakNodePtr<engine::ProgressTimer>& liquid, engine::WeakNodePtr<engine::Sprite>& plunger) {
     if (liquid) liquid->removeFromParentAndCleanup(true);
     if (plunger) plunger->removeFromParentAndCleanup(true);
     liquid = nullptr;
     plunger = nullptr;
 }
 
-void putBackSyringe(KWTouchableSprite* syringe, const Vec2& home, ProgressTimer*& liquid, Sprite*& plunger) {
+void putBackSyringe(KWTouchableSprite* syringe, const Vec2& home, engine::WeakNodePtr<engine::ProgressTimer>& liquid, engine::WeakNodePtr<engine::Sprite>& plunger) {
     syringe->setRotation(0);
     syringe->setTexture(std::string("nose_ui_yzg.png"));
     syringe->runAction(MoveTo::create(0.3f, home));
     removeNeedleParts(liquid, plunger);
 }
 
-void removePrompt(Sprite*& prompt) {
+void removePrompt(engine::WeakNodePtr<engine::Sprite>& prompt) {
     if (!prompt) return;
     prompt->stopAllActions();
     prompt->removeFromParentAndCleanup(true);

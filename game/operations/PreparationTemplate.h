@@ -10,6 +10,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/operations/OperationFrame.h"
 #include "game/ui/TQBgLayer.h"
 
@@ -53,8 +54,8 @@ engine::Scene* makeScene(const char* name, OperationFrame::SubLayers L::*held) {
 // --- the patient and the table -----------------------------------------------------------------
 
 struct PatientParts {
-    engine::Sprite* face = nullptr;
-    engine::Sprite* expression = nullptr;
+    engine::WeakNodePtr<engine::Sprite> face;
+    engine::WeakNodePtr<engine::Sprite> expression;
 };
 // Body, gown collar, face, hair, expression, cap and gown with its two sleeves, in drawing
 // order, for patient `patient`.
@@ -70,10 +71,10 @@ std::vector<engine::Vec2> toolHomes(const engine::Size& design);
 // Makes a dragged tool of a picture; may answer null.
 using ToolMaker = std::function<KWTouchableSprite*(const char* picture)>;
 struct TableTools {
-    KWTouchableSprite* needle = nullptr;
-    KWTouchableSprite* pen = nullptr;
-    KWTouchableSprite* cloth = nullptr;
-    KWTouchableSprite* lamp = nullptr;
+    engine::WeakNodePtr<KWTouchableSprite> needle;
+    engine::WeakNodePtr<KWTouchableSprite> pen;
+    engine::WeakNodePtr<KWTouchableSprite> cloth;
+    engine::WeakNodePtr<KWTouchableSprite> lamp;
 };
 // The syringe, pen, cloth and lamp at homes 1 to 4 on `toolLayer` (z 1), each with its
 // anchor and turn, reporting to `delegate`, waiting (grey, touch off). A tool the maker
@@ -93,15 +94,15 @@ std::vector<std::string> faceFrames(int patient, std::initializer_list<const cha
 
 // Picked up: turned by 30 degrees, drawn as the filled syringe, with the liquid gauge (full)
 // and the plunger behind it, each made once.
-void pickUpSyringe(KWTouchableSprite* syringe, engine::ProgressTimer*& liquid, engine::Sprite*& plunger,
+void pickUpSyringe(KWTouchableSprite* syringe, engine::WeakNodePtr<engine::ProgressTimer>& liquid, engine::WeakNodePtr<engine::Sprite>& plunger,
                    const PictureMaker& picture);
 // Removes the liquid gauge and the plunger; clears both.
-void removeNeedleParts(engine::ProgressTimer*& liquid, engine::Sprite*& plunger);
+void removeNeedleParts(engine::WeakNodePtr<engine::ProgressTimer>& liquid, engine::WeakNodePtr<engine::Sprite>& plunger);
 // Put down: upright, drawn empty again, back home in 0.3 s, without its parts.
-void putBackSyringe(KWTouchableSprite* syringe, const engine::Vec2& home, engine::ProgressTimer*& liquid,
-                    engine::Sprite*& plunger);
+void putBackSyringe(KWTouchableSprite* syringe, const engine::Vec2& home, engine::WeakNodePtr<engine::ProgressTimer>& liquid,
+                    engine::WeakNodePtr<engine::Sprite>& plunger);
 
 // Stops and removes `prompt` and clears it; nothing when it is null.
-void removePrompt(engine::Sprite*& prompt);
+void removePrompt(engine::WeakNodePtr<engine::Sprite>& prompt);
 
 }  // namespace PreparationTemplate

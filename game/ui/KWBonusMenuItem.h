@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class LabelTTF;
@@ -58,7 +59,7 @@ protected:
 private:
     void buildFace();
 
-    engine::Sprite* badge = nullptr;             // child at z 10
-    engine::LabelTTF* countdownLabel = nullptr;  // child at z 10
+    engine::WeakNodePtr<engine::Sprite> badge;             // child at z 10
+    engine::WeakNodePtr<engine::LabelTTF> countdownLabel;  // child at z 10
     bool refreshScheduled = false;
 };

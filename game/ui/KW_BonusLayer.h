@@ -7,6 +7,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class Menu;
@@ -75,11 +76,11 @@ protected:
 
 private:
     TQUI::TQPopLayer* popLayer = nullptr;  // child at z 0
-    engine::Layer* boxLayer = nullptr;     // child at z 1
-    engine::Menu* chestMenu = nullptr;     // child of the box layer
-    engine::Sprite* openedChest = nullptr; // child of the box layer once a chest is tapped
-    engine::Sprite* plusSprite = nullptr;  // the coin display, child of the box layer
-    KWImageLabelSprite* amountLabel = nullptr;
+    engine::WeakNodePtr<engine::Layer> boxLayer;     // child at z 1
+    engine::WeakNodePtr<engine::Menu> chestMenu;     // child of the box layer
+    engine::WeakNodePtr<engine::Sprite> openedChest; // child of the box layer once a chest is tapped
+    engine::WeakNodePtr<engine::Sprite> plusSprite;  // the coin display, child of the box layer
+    engine::WeakNodePtr<KWImageLabelSprite> amountLabel;
     std::vector<engine::RefPtr<engine::MenuItemImage>> chests;
     int chestCount = 0;
     int coinsWon = 0;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class MenuItemImage;
@@ -51,5 +52,5 @@ private:
     float radius = 0;
     float offsetAlpha = 0;
     float animStartDelay = 0;
-    engine::MenuItemImage* startItem = nullptr;  // owned by the node tree
+    engine::WeakNodePtr<engine::MenuItemImage> startItem;  // owned by the node tree
 };

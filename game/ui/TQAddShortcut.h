@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class Menu;
@@ -63,12 +64,12 @@ public:
 private:
     engine::Size winSize;
     TQUI::TQPopLayer* popLayer = nullptr;
-    engine::Menu* closeMenu = nullptr;
-    engine::Menu* okMenu = nullptr;
+    engine::WeakNodePtr<engine::Menu> closeMenu;
+    engine::WeakNodePtr<engine::Menu> okMenu;
     TQAddShortcutLayerDelegate* delegate = nullptr;  // not retained
-    engine::Sprite* panel = nullptr;
-    engine::MenuItemImage* closeItem = nullptr;
-    engine::MenuItemImage* okItem = nullptr;
+    engine::WeakNodePtr<engine::Sprite> panel;
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
+    engine::WeakNodePtr<engine::MenuItemImage> okItem;
 };
 
 class TQAddShortcut : public engine::Ref, public TQAddShortcutLayerDelegate {
@@ -102,5 +103,5 @@ private:
     // Held so that a world torn down under it (tests, shutdown) leaves no dangling pointer;
     // the overlay root is its real owner.
     engine::RefPtr<engine::Node> dialogNode;
-    TQAddShortcutLayer* dialogLayer = nullptr;  // child of dialogNode
+    engine::WeakNodePtr<TQAddShortcutLayer> dialogLayer;  // child of dialogNode
 };

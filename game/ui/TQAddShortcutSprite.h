@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Node.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class MenuItemImage;
@@ -30,5 +31,5 @@ public:
     TQAddShortcutSprite() = default;
 
 private:
-    engine::MenuItemImage* shortcutItem = nullptr;  // owned by the node tree
+    engine::WeakNodePtr<engine::MenuItemImage> shortcutItem;  // owned by the node tree
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/app/RewardedVideoRequest.h"
 
 namespace engine {
@@ -55,10 +56,10 @@ private:
     // Held so that a world torn down under it leaves no dangling pointer; the overlay root is
     // its real owner.
     engine::RefPtr<engine::Node> warnNode;
-    engine::Sprite* warnBar = nullptr;  // child of warnNode
+    engine::WeakNodePtr<engine::Sprite> warnBar;  // child of warnNode
     bool manuallyCloseWarn = false;
-    engine::MenuItemImage* playItem = nullptr;  // on the bar
-    engine::Menu* closeMenu = nullptr;          // on the bar
+    engine::WeakNodePtr<engine::MenuItemImage> playItem;  // on the bar
+    engine::WeakNodePtr<engine::Menu> closeMenu;          // on the bar
     bool slidingOut = false;
     RewardedVideoRequest videoRequest;  // reset when the bar goes
 };

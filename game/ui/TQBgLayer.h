@@ -5,6 +5,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 
 class TQBgLayer : public engine::Layer {
 public:
@@ -29,5 +30,5 @@ public:
     TQBgLayer() = default;
 
 protected:
-    engine::Sprite* backgroundSprite = nullptr;  // a child of this layer
+    engine::WeakNodePtr<engine::Sprite> backgroundSprite;  // a child of this layer
 };

@@ -18,5 +18,5 @@ void TQMenu::onEnter() {
 }
 
 void TQMenu::onExit() {
-    engine::Layer::onExit();
+    engine::Layer::onExit();  // NOLINT(bugprone-parent-virtual-call): the held item stays selected
 }

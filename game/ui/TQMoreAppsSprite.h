@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/scene/Node.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class MenuItemImage;
@@ -28,5 +29,5 @@ public:
     TQMoreAppsSprite() = default;
 
 private:
-    engine::MenuItemImage* moreItem = nullptr;  // owned by the node tree
+    engine::WeakNodePtr<engine::MenuItemImage> moreItem;  // owned by the node tree
 };

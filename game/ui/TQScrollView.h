@@ -5,6 +5,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/ScrollView.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/ui/TQMenu.h"
 #include "game/ui/TQScrollViewDelegate.h"
 
@@ -67,7 +68,7 @@ private:
     int cellCount = 0;
     engine::Size cellSize;
     engine::RefPtr<TQMenu> itemsMenu;
-    TQMenu* cancelMenu = nullptr;  // in the container, which owns it
+    engine::WeakNodePtr<TQMenu> cancelMenu;  // in the container, which owns it
     float lastOffset = 0;
     bool touchGate = true;
     // Set once the close has begun, so a second cancel cannot close (and remove) twice.

@@ -115,7 +115,7 @@ KWImageLabelSpriteFormated* TQUtilities::font_coins_number(KWImageLabelSpriteFil
 }
 
 bool TQUtilities::saveScreenToFile(const char* fileName, const std::vector<engine::Node*>* nodes,
-                                   ScreenshotCallback callback) {
+                                   const ScreenshotCallback& callback) {
     std::string name = fileName ? fileName : "";
     if (!engine::RenderTexture::isPlainFileName(name)) {
         engine::logWarning("TQUtilities: refusing screenshot name \"%s\"", name.c_str());

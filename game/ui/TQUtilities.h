@@ -52,7 +52,7 @@ public:
     // thread after the file was written or the save failed; a save refused at once (no
     // renderer, bad name) answers false and the callback still runs, with failure.
     static bool saveScreenToFile(const char* fileName, const std::vector<engine::Node*>* nodes,
-                                 ScreenshotCallback callback);
+                                 const ScreenshotCallback& callback);
 
     // True when the GPU offers both non-power-of-two textures and PVRTC compression.
     static bool isGlVersionCorrect();

@@ -32,11 +32,15 @@ TEST_F(HostStandInTest, AnswersFromTheRunnerSettings) {
     EXPECT_TRUE(bridge.callStaticBool(kHost, "isAppInstalled", "(Ljava/lang/String;)Z", {std::string("com.example.other")}));
     EXPECT_FALSE(bridge.callStaticBool(kHost, "isAppInstalled", "(Ljava/lang/String;)Z", {std::string("com.example.none")}));
     EXPECT_EQ(bridge.callStaticString(kHost, "getAlbumPath", "()Ljava/lang/String;"), "/data/album/");
+    EXPECT_EQ(bridge.callStaticString(kHost, "getConfigServer", "()Ljava/lang/String;"), "") << "the build's own";
 
     desktop::HostSettings custom;
     custom.appVersion = "2.3.4";
+    custom.configServer = "https://127.0.0.1:8443/morvane";
     HostStandIn other(bridge, custom);  // re-registers every method
     EXPECT_EQ(bridge.callStaticString(kHost, "getAppVersion", "()Ljava/lang/String;"), "2.3.4");
+    EXPECT_EQ(bridge.callStaticString(kHost, "getConfigServer", "()Ljava/lang/String;"),
+              "https://127.0.0.1:8443/morvane");
 }
 
 TEST_F(HostStandInTest, RegistersEveryMethodUnderItsSignatureAndUnregistersAtTheEnd) {

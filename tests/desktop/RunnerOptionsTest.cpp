@@ -17,7 +17,8 @@ TEST(RunnerOptions, ReadsEveryFlag) {
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--frame", "360x640", "--assets", "/a", "--data", "/d", "--seed", "42",
                        "--script", "s.script", "--entry", "demo", "--app-version", "9.9", "--installed-app", "x.y",
-                       "--installed-app", "z", "--quit-after-frames", "3", "--report-first-frame", "--clock", "1700000000"},
+                       "--installed-app", "z", "--quit-after-frames", "3", "--report-first-frame", "--clock", "1700000000",
+                       "--config-server", "https://127.0.0.1:8443/morvane", "--ca-file", "/t/ca.crt"},
                       &options, &error))
         << error;
     EXPECT_TRUE(options.headless);
@@ -35,6 +36,8 @@ TEST(RunnerOptions, ReadsEveryFlag) {
     EXPECT_TRUE(options.reportFirstFrame);
     ASSERT_TRUE(options.clockStart.has_value());
     EXPECT_EQ(*options.clockStart, 1700000000u);
+    EXPECT_EQ(options.host.configServer, "https://127.0.0.1:8443/morvane");
+    EXPECT_EQ(options.caFile, "/t/ca.crt");
 }
 
 TEST(RunnerOptions, DefaultsToAPortraitFrameAndTheUsersDataFolder) {
@@ -59,6 +62,8 @@ TEST(RunnerOptions, RefusesBadValues) {
         {"--seed", "-1"},   {"--seed", "ten"},   {"--script"},          {"--bogus"},
         {"--data", ""},     {"--quit-after-frames", "x"}, {"--clock", "-5"}, {"--clock", "1.5"},
         {"--clock", "99999999999999"}, {"--clock"},
+        {"--config-server", "http://127.0.0.1/morvane"}, {"--config-server", "file:///etc"}, {"--config-server"},
+        {"--ca-file"},
     };
     for (const auto& args : cases) {
         desktop::RunnerOptions options;

@@ -1,12 +1,12 @@
-// Fuzz target: the UTF-8 <-> UTF-16 conversion of text crossing into Java (names from the
-// remote list among it). Output is always well formed, and well-formed input survives a
-// round trip unchanged.
+// Fuzz target: the text codec's UTF-8 <-> UTF-16 and code-point conversions (text crossing
+// into Java, names from the remote list among it). Output is always well formed, and
+// well-formed input survives a round trip unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "engine/services/detail/Utf16.h"
+#include "engine/core/Utf8.h"
 
 namespace {
 
@@ -58,20 +58,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     // The bytes as UTF-8.
-    const std::u16string wide = engine::detail::utf8ToUtf16(bytes);
+    const std::u16string wide = engine::utf8ToUtf16(bytes);
     if (hasLoneSurrogate(wide)) std::abort();
-    const std::string narrow = engine::detail::utf16ToUtf8(wide);
+    const std::string narrow = engine::utf16ToUtf8(wide);
     if (!isWellFormedUtf8(narrow)) std::abort();
     if (isWellFormedUtf8(bytes) && narrow != bytes) std::abort();
-    if (engine::detail::utf8ToUtf16(narrow) != wide) std::abort();
+    if (engine::utf8ToUtf16(narrow) != wide) std::abort();
+    // Code points, whole and one at a time, agree with the UTF-16 path.
+    const std::u32string points = engine::decodeUtf8(bytes);
+    if (engine::encodeUtf8(points) != narrow) std::abort();
+    size_t count = 0;
+    for (size_t pos = 0; pos < bytes.size(); ++count) {
+        const size_t before = pos;
+        const char32_t point = engine::decodeUtf8At(bytes, pos);
+        if (pos <= before || pos > bytes.size() || count >= points.size() || point != points[count]) std::abort();
+    }
+    if (count != points.size()) std::abort();
 
     // The bytes as UTF-16 code units.
     std::u16string units;
     for (size_t i = 0; i + 1 < size; i += 2) units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
-    const std::string encoded = engine::detail::utf16ToUtf8(units);
+    const std::string encoded = engine::utf16ToUtf8(units);
     if (!isWellFormedUtf8(encoded)) std::abort();
-    const std::u16string decoded = engine::detail::utf8ToUtf16(encoded);
+    const std::u16string decoded = engine::utf8ToUtf16(encoded);
     if (!hasLoneSurrogate(units) && decoded != units) std::abort();
-    if (engine::detail::utf16ToUtf8(decoded) != encoded) std::abort();
+    if (engine::utf16ToUtf8(decoded) != encoded) std::abort();
     return 0;
 }

@@ -49,7 +49,8 @@ case "$target" in
     main="PropertyListFuzz.cpp"
     sources=(engine/services/PropertyList.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp
              engine/scene/ParticleEmitter.cpp engine/core/Base64.cpp
-             engine/core/Gzip.cpp engine/core/Log.cpp engine/core/Format.cpp engine/core/Random.cpp)
+             engine/core/Gzip.cpp engine/core/Log.cpp engine/core/Format.cpp engine/core/Random.cpp
+             engine/core/Utf8.cpp)
     extra=(-dict="$root/tests/fuzz/plist.dict") ;;
   compressed)
     main="CompressedDataFuzz.cpp"
@@ -62,17 +63,17 @@ case "$target" in
     extra=() ;;
   json)
     main="JsonFuzz.cpp"
-    sources=(engine/core/Json.cpp engine/core/Log.cpp engine/core/Format.cpp)
+    sources=(engine/core/Json.cpp engine/core/Utf8.cpp engine/core/Log.cpp engine/core/Format.cpp)
     extra=() ;;
   skeleton_json)
     main="SkeletonJsonFuzz.cpp"
     sources=(engine/skeleton/SkeletonJson.cpp engine/skeleton/detail/JsonAnimationReader.cpp engine/skeleton/detail/Timelines.cpp engine/skeleton/detail/Constraints.cpp engine/skeleton/Skeleton.cpp engine/skeleton/Attachment.cpp engine/skeleton/SkeletonData.cpp engine/skeleton/SkeletonClip.cpp engine/skeleton/AnimationState.cpp engine/skeleton/SkeletonAtlas.cpp
-             engine/render/Image.cpp engine/render/Texture2D.cpp engine/render/TextureCache.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp engine/core/Json.cpp engine/core/Ref.cpp engine/core/Log.cpp engine/core/Format.cpp)
+             engine/render/Image.cpp engine/render/Texture2D.cpp engine/render/TextureCache.cpp engine/render/TextureCachePreload.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp engine/core/Json.cpp engine/core/Utf8.cpp engine/core/Ref.cpp engine/core/Log.cpp engine/core/Format.cpp)
     libs=(-lpng -ljpeg -lGLESv2)
     extra=() ;;
   skeleton_atlas)
     main="SkeletonAtlasFuzz.cpp"
-    sources=(engine/skeleton/SkeletonAtlas.cpp engine/render/Image.cpp engine/render/Texture2D.cpp engine/render/TextureCache.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp engine/core/Json.cpp engine/core/Ref.cpp engine/core/Log.cpp engine/core/Format.cpp)
+    sources=(engine/skeleton/SkeletonAtlas.cpp engine/render/Image.cpp engine/render/Texture2D.cpp engine/render/TextureCache.cpp engine/render/TextureCachePreload.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp engine/core/Json.cpp engine/core/Utf8.cpp engine/core/Ref.cpp engine/core/Log.cpp engine/core/Format.cpp)
     libs=(-lpng -ljpeg -lGLESv2)
     extra=() ;;
   settings)
@@ -81,12 +82,12 @@ case "$target" in
     extra=() ;;
   config)
     main="RemoteConfigFuzz.cpp"
-    sources=(game/app/ConfigDocuments.cpp game/app/IconName.cpp engine/core/Json.cpp engine/core/Log.cpp
+    sources=(game/app/ConfigDocuments.cpp game/app/IconName.cpp engine/core/Json.cpp engine/core/Utf8.cpp engine/core/Log.cpp
              engine/core/Format.cpp)
     extra=(-dict="$root/tests/fuzz/config.dict") ;;
   utf16)
     main="Utf16Fuzz.cpp"
-    sources=(engine/services/detail/Utf16.cpp)
+    sources=(engine/core/Utf8.cpp)
     extra=() ;;
   script)
     main="ScriptFuzz.cpp"

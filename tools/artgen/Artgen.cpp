@@ -1,6 +1,7 @@
 // The generator run: stamp comparison, a pool of workers, stale-output clean-up.
 #include "Artgen.h"
 
+#include "Atlas.h"
 #include "FileOutput.h"
 #include "Generators.h"
 #include "Manifest.h"
@@ -64,6 +65,87 @@ std::map<std::string, std::string> readStamp(const fs::path& path) {
     std::string hash, output;
     while (in >> hash >> output) stamp[output] = hash;
     return stamp;
+}
+
+// Packs the small pictures into atlas pages and writes the pages and their index, unless
+// what they were made from is unchanged. Returns the files the atlas consists of.
+std::vector<std::string> writeAtlasPages(const std::vector<Entry>& entries, const std::vector<std::string>& keys,
+                                         const std::string& manifestText, const Options& options,
+                                         const std::vector<uint8_t>& fontData,
+                                         const std::map<std::string, std::string>& oldStamp,
+                                         std::map<std::string, std::string>& newStamp, Report& report) {
+    const std::vector<std::string> groups = atlasGroupsByLine(manifestText);
+    std::vector<AtlasItem> items;
+    std::vector<const Entry*> packed;
+    std::string keySource = "atlas";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        if (!packsIntoAtlas(entry)) continue;
+        const size_t line = static_cast<size_t>(entry.line);
+        items.push_back({entry.path, line >= 1 && line <= groups.size() ? groups[line - 1] : "main", entry.width,
+                         entry.height});
+        packed.push_back(&entry);
+        keySource.append("|").append(entry.path).append(" ").append(keys[i]);
+    }
+    if (items.empty()) return {};
+    const AtlasLayout layout = layoutAtlas(items);
+    std::vector<std::string> outputs{kAtlasIndexName};
+    for (const AtlasPage& page : layout.pages) outputs.push_back(page.path);
+    const std::string key = hashHex(keySource);
+    bool current = true;
+    for (const std::string& output : outputs) {
+        auto it = oldStamp.find(output);
+        std::error_code ec;
+        if (it == oldStamp.end() || it->second != key || !fs::exists(options.outDir / output, ec)) current = false;
+    }
+    if (current) {
+        for (const std::string& output : outputs) newStamp[output] = key;
+        return outputs;
+    }
+
+    // Pages are drawn in parallel, each by a worker with its own FreeType objects.
+    std::mutex mutex;
+    std::atomic<size_t> next{0};
+    bool failed = false;
+    auto worker = [&] {
+        std::unique_ptr<TextRenderer> text;
+        if (!fontData.empty()) {
+            text = std::make_unique<TextRenderer>(fontData);
+            if (!text->ok()) text.reset();
+        }
+        for (size_t pageIndex = next++; pageIndex < layout.pages.size(); pageIndex = next++) {
+            const AtlasPage& page = layout.pages[pageIndex];
+            Canvas canvas(page.width, page.height);
+            for (const AtlasSlot& slot : layout.slots)
+                if (slot.page == pageIndex) blitWithBorder(drawPicture(*packed[slot.item], text.get()), canvas, slot.x, slot.y);
+            std::vector<uint8_t> bytes;
+            std::string error;
+            const bool ok = encodePng(canvas, bytes, error) && writeFileAtomic(options.outDir / page.path, bytes, error);
+            if (!ok) {
+                std::lock_guard<std::mutex> lock(mutex);
+                report.errors.push_back(page.path + ": " + error);
+                failed = true;
+            }
+        }
+    };
+    unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    jobs = static_cast<unsigned>(std::min<size_t>(jobs, layout.pages.size()));
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < jobs; ++i) threads.emplace_back(worker);
+    worker();
+    for (std::thread& thread : threads) thread.join();
+    // Without every page the index would point into missing pictures: leave it out, so the
+    // game loads the pictures' own files.
+    std::string error;
+    if (failed || !writeFileAtomic(options.outDir / kAtlasIndexName, atlasIndexText(items, layout), error)) {
+        if (!error.empty()) report.errors.push_back(error);
+        std::error_code ec;
+        fs::remove(options.outDir / kAtlasIndexName, ec);
+        return {};
+    }
+    report.atlasPagesMade = layout.pages.size();
+    for (const std::string& output : outputs) newStamp[output] = key;
+    return outputs;
 }
 
 }  // namespace
@@ -153,8 +235,12 @@ Report run(const Options& options) {
     worker();
     for (std::thread& thread : threads) thread.join();
 
+    const std::vector<std::string> atlasOutputs =
+        writeAtlasPages(parsed.entries, keys, std::string(manifestBytes.begin(), manifestBytes.end()), options,
+                        fontData, oldStamp, newStamp, report);
+
     // Outputs this generator made before for lines now gone; files it never made stay.
-    std::set<std::string> wanted;
+    std::set<std::string> wanted(atlasOutputs.begin(), atlasOutputs.end());
     for (const Entry& entry : parsed.entries)
         for (const std::string& output : entry.outputs()) wanted.insert(output);
     for (const auto& [output, hash] : readStamp(stampPath)) {
@@ -164,7 +250,7 @@ Report run(const Options& options) {
     }
 
     std::string stampText;
-    for (const auto& [output, hash] : newStamp) stampText += hash + " " + output + "\n";
+    for (const auto& [output, hash] : newStamp) stampText.append(hash).append(" ").append(output).append("\n");
     std::string error;
     if (!writeFileAtomic(stampPath, stampText, error)) report.errors.push_back(error);
     std::sort(report.errors.begin(), report.errors.end());

@@ -25,6 +25,7 @@ struct Report {
     size_t generated = 0;
     size_t upToDate = 0;
     size_t removed = 0;                 // outputs of lines no longer in the manifest
+    size_t atlasPagesMade = 0;          // 0 when the pages were up to date
     bool manifestRead = false;
 };
 

@@ -164,6 +164,10 @@ std::string parseEntry(const std::vector<std::string>& words, Entry& entry) {
             if (++next >= words.size() || words[next].size() > 4) return "glyph needs the text to draw (up to 4 characters)";
             entry.glyph = words[next++];
         }
+        if (next < words.size() && words[next] == "repeat") {
+            entry.repeats = true;
+            ++next;
+        }
     }
     if (next < words.size()) return "unexpected '" + words[next] + "'";
     for (size_t i = 0; i < words.size(); ++i) entry.definition += (i ? " " : "") + words[i];

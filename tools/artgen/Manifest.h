@@ -28,6 +28,7 @@ struct Entry {
     int width = 0, height = 0;
     bool jpeg = false;
     std::string glyph;
+    bool repeats = false;   // drawn tiled: stays a file of its own, outside the atlas pages
     // Picture, Particle, BitmapFont
     bool hasColor = false;
     Rgb color;

@@ -1,12 +1,13 @@
-// PNG through libpng and JPEG through libjpeg, both encoding into memory.
+// PNG through the engine's encoder and JPEG through libjpeg, both encoding into memory.
 #include "Raster.h"
 
-#include <png.h>
-
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+
+#include "engine/render/Image.h"
 
 namespace artgen {
 
@@ -19,56 +20,22 @@ void Canvas::blend(int x, int y, uint8_t r, uint8_t g, uint8_t b, float coverage
     if (outA <= 0.0f) return;
     auto mix = [&](uint8_t src, uint8_t dst) {
         float value = (src * coverage + dst * dstA * (1.0f - coverage)) / outA;
-        return static_cast<uint8_t>(value + 0.5f);
+        return static_cast<uint8_t>(std::lround(value));
     };
     p[0] = mix(r, p[0]);
     p[1] = mix(g, p[1]);
     p[2] = mix(b, p[2]);
-    p[3] = static_cast<uint8_t>(outA * 255.0f + 0.5f);
+    p[3] = static_cast<uint8_t>(std::lround(outA * 255.0f));
 }
-
-namespace {
-
-void pngAppend(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void pngFlush(png_structp) {}
-
-void pngError(png_structp png, png_const_charp message) {
-    auto* error = static_cast<std::string*>(png_get_error_ptr(png));
-    *error = message;
-    png_longjmp(png, 1);
-}
-
-void pngWarning(png_structp, png_const_charp) {}
-
-}  // namespace
 
 bool encodePng(const Canvas& canvas, std::vector<uint8_t>& out, std::string& error) {
-    out.clear();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, pngError, pngWarning);
-    if (!png) {
-        error = "png_create_write_struct failed";
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        if (error.empty()) error = "libpng failed";
-        return false;
-    }
-    png_set_write_fn(png, &out, pngAppend, pngFlush);
     // Flat fills compress well at a low level; the generator's speed matters more.
-    png_set_compression_level(png, 3);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width), static_cast<png_uint_32>(canvas.height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < canvas.height; ++y)
-        png_write_row(png, canvas.rgba.data() + static_cast<size_t>(y) * canvas.width * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    constexpr int kCompressionLevel = 3;
+    out = engine::Image(canvas.width, canvas.height, canvas.rgba).encodePng(kCompressionLevel);
+    if (out.empty()) {
+        error = "the engine's PNG encoder failed (see the log)";
+        return false;
+    }
     return true;
 }
 

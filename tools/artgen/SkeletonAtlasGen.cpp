@@ -4,6 +4,7 @@
 #include "FileOutput.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 namespace artgen {
@@ -77,17 +78,21 @@ std::string makeSkeletonAtlasText(const std::vector<PackedPart>& packed, const s
         const std::string w = std::to_string(p.trimmedWidth), h = std::to_string(p.trimmedHeight);
         const std::string ow = std::to_string(p.part.width), oh = std::to_string(p.part.height);
         const std::string ox = std::to_string(p.offsetX), oy = std::to_string(p.offsetY);
-        text += p.part.name + "\n";
+        auto line = [&text](std::initializer_list<std::string> parts) {
+            for (const std::string& part : parts) text += part;
+            text += "\n";
+        };
+        line({p.part.name});
         if (olderKeys) {
-            text += std::string("  rotate: ") + (p.rotated ? "true" : "false") + "\n";
-            text += "  xy: " + std::to_string(p.x) + ", " + std::to_string(p.y) + "\n";
-            text += "  size: " + w + ", " + h + "\n";
-            text += "  orig: " + ow + ", " + oh + "\n";
-            text += "  offset: " + ox + ", " + oy + "\n";
-            text += "  index: -1\n";
+            line({"  rotate: ", p.rotated ? "true" : "false"});
+            line({"  xy: ", std::to_string(p.x), ", ", std::to_string(p.y)});
+            line({"  size: ", w, ", ", h});
+            line({"  orig: ", ow, ", ", oh});
+            line({"  offset: ", ox, ", ", oy});
+            line({"  index: -1"});
         } else {
-            text += "bounds: " + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + w + ", " + h + "\n";
-            if (p.offsetX || p.offsetY) text += "offsets: " + ox + ", " + oy + ", " + ow + ", " + oh + "\n";
+            line({"bounds: ", std::to_string(p.x), ", ", std::to_string(p.y), ", ", w, ", ", h});
+            if (p.offsetX || p.offsetY) line({"offsets: ", ox, ", ", oy, ", ", ow, ", ", oh});
             if (p.rotated) text += "rotate: 90\n";
         }
     }

@@ -4,39 +4,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "engine/core/Utf8.h"
+
 namespace artgen {
 
 struct TextRenderer::FreeTypeState {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
 };
-
-std::u32string decodeUtf8(const std::string& text) {
-    std::u32string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t code = extra == 0 ? c : (c & (0x3F >> extra));
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if ((next >> 6) != 2) {
-                valid = false;
-                break;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        out.push_back(valid ? code : 0xFFFD);
-        i += valid ? static_cast<size_t>(extra) + 1 : 1;
-    }
-    return out;
-}
 
 TextRenderer::TextRenderer(const std::vector<uint8_t>& fontData) {
     auto* state = new FreeTypeState;
@@ -87,7 +62,7 @@ int TextRenderer::lineHeight() const {
 int TextRenderer::measure(const std::string& text) {
     if (!state_) return 0;
     long width = 0;
-    for (char32_t code : decodeUtf8(text)) {
+    for (char32_t code : engine::decodeUtf8(text)) {
         if (FT_Load_Char(state_->face, code, FT_LOAD_DEFAULT) == 0) width += state_->face->glyph->advance.x;
     }
     return static_cast<int>((width + 63) >> 6);
@@ -112,7 +87,7 @@ bool TextRenderer::renderGlyph(char32_t codepoint, GlyphBitmap& out) {
 void TextRenderer::draw(Canvas& canvas, const std::string& text, int x, int baseline, Rgb color) {
     if (!state_) return;
     long pen = static_cast<long>(x) << 6;
-    for (char32_t code : decodeUtf8(text)) {
+    for (char32_t code : engine::decodeUtf8(text)) {
         if (FT_Load_Char(state_->face, code, FT_LOAD_RENDER) != 0) continue;
         FT_GlyphSlot slot = state_->face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;

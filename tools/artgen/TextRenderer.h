@@ -46,7 +46,4 @@ private:
     std::string error_;
 };
 
-// UTF-8 to code points; malformed bytes become U+FFFD.
-std::u32string decodeUtf8(const std::string& text);
-
 }  // namespace artgen

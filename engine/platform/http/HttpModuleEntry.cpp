@@ -2,10 +2,10 @@
 // transfer, so libcurl and its TLS and protocol libraries are not loaded with the program.
 #include "engine/platform/http/CurlHttpBackend.h"
 
-// `caFileForTests`: extra trusted CA certificates (PEM), "" for none.
-extern "C" __attribute__((visibility("default"))) engine::HttpBackend* morvane_create_http_backend(
-    const char* caFileForTests) {
+#include <utility>
+
+extern "C" __attribute__((visibility("default"))) engine::HttpBackend* morvane_create_http_backend(const char* caFileForTests) {
     engine::CurlHttpBackend::Options options;
     if (caFileForTests) options.caFileForTests = caFileForTests;
-    return new engine::CurlHttpBackend(options);
+    return new engine::CurlHttpBackend(std::move(options));
 }

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/platform/jni/JniEnvironment.h"
-#include "engine/services/detail/Utf16.h"
 
 namespace engine {
 
@@ -18,12 +18,12 @@ std::string stringFromJava(JNIEnv* env, jstring text) {
     std::u16string units(static_cast<size_t>(length), u'\0');
     if (length > 0) env->GetStringRegion(text, 0, length, reinterpret_cast<jchar*>(units.data()));
     if (clearJavaException(env, "JNI: reading a Java string failed")) return {};
-    return detail::utf16ToUtf8(units);
+    return utf16ToUtf8(units);
 }
 
 jstring stringToJava(JNIEnv* env, std::string_view utf8) {
     if (!env) return nullptr;
-    std::u16string units = detail::utf8ToUtf16(utf8);
+    std::u16string units = utf8ToUtf16(utf8);
     if (units.size() > static_cast<size_t>(std::numeric_limits<jsize>::max())) {
         logError("JNI: a text of %zu UTF-16 units is too long for a Java string", units.size());
         return nullptr;

@@ -1,4 +1,4 @@
-// Lays text out in lines (UTF-8 decoding, '\n' breaks, word wrap, alignment in a box) and
+// Lays UTF-8 text out in lines ('\n' breaks, word wrap, alignment in a box) and
 // rasterises it into a white RGBA picture whose alpha is the glyph coverage.
 #pragma once
 
@@ -16,11 +16,6 @@ namespace engine {
 
 class FontFace;
 class FontRegistry;
-
-// Decodes UTF-8; every byte that does not start a well-formed sequence (overlong forms,
-// surrogates and values past U+10FFFF included) becomes one U+FFFD.
-std::u32string decodeUtf8(std::string_view text);
-std::string encodeUtf8(std::u32string_view text);
 
 // A line of text as indices [begin, end) into the decoded text, without its '\n'.
 struct LineRange {

@@ -101,7 +101,7 @@ bool JsonReader::readAnimations(const Json* animations) {
 bool JsonReader::readAnimation(const std::string& name, const Json& json, SkeletonClip& clip) {
     for (const auto& [kind, section] : json.getMembers()) {
         if (!section.isObject() && kind != "drawOrder" && kind != "draworder" && kind != "events")
-            return fail("animation \"" + name + "\": \"" + kind + "\" is not an object");
+            return fail("animation \"" + name + "\": \"" + kind.c_str() + "\" is not an object");
         bool ok = true;
         if (kind == "bones") ok = readBoneTimelines(section, clip);
         else if (kind == "slots") ok = readSlotTimelines(section, clip);

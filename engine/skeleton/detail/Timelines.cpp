@@ -98,6 +98,7 @@ void CurveTimeline::sample(float time, float* out) const {
 }
 
 void BoneTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
+    if (getKeyCount() == 0) return;
     float values[8];
     sample(time, values);
     Bone& bone = *skeleton.getBones()[size_t(bone_)];
@@ -119,6 +120,7 @@ void BoneTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
 }
 
 void SlotColorTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
+    if (getKeyCount() == 0) return;
     float values[8];
     sample(time, values);
     Slot& slot = *skeleton.getSlots()[size_t(slot_)];
@@ -129,6 +131,7 @@ void SlotColorTimeline::apply(Skeleton& skeleton, float time, float alpha) const
 }
 
 void IkTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
+    if (getKeyCount() == 0) return;
     float values[2];
     sample(time, values);
     IkConstraint& ik = skeleton.getIkConstraints()[size_t(constraint_)];
@@ -140,6 +143,7 @@ void IkTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
 }
 
 void TransformMixTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
+    if (getKeyCount() == 0) return;
     float v[6];
     sample(time, v);
     TransformConstraint& t = skeleton.getTransformConstraints()[size_t(constraint_)];

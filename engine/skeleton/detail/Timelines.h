@@ -39,7 +39,7 @@ public:
     void setStepped(size_t key) { kinds_[key] = CurveKind::Stepped; }
     void setBezier(size_t key, size_t channel, float cx1, float cy1, float cx2, float cy2);
     CurveKind getKind(size_t key) const { return kinds_[key]; }
-    // Every channel at `time` (held before the first and after the last key).
+    // Every channel at `time` (held before the first and after the last key); needs a key.
     void sample(float time, float* out) const;
 
 protected:

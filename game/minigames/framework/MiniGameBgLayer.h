@@ -5,6 +5,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 
 class MiniGameBgLayer : public engine::Layer {
 public:
@@ -26,5 +27,5 @@ public:
     MiniGameBgLayer() = default;
 
 protected:
-    engine::Sprite* backgroundSprite = nullptr;  // a child of this layer
+    engine::WeakNodePtr<engine::Sprite> backgroundSprite;  // a child of this layer
 };

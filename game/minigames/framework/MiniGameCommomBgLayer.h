@@ -6,6 +6,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class MenuItemImage;
@@ -58,17 +59,17 @@ protected:
 
 private:
     engine::Size designSize;
-    engine::Layer* uiLayer = nullptr;  // child of the HUD at z 5
+    engine::WeakNodePtr<engine::Layer> uiLayer;  // child of the HUD at z 5
     bool showTimer = false;
     int tickThreshold = 11;
-    MiniGameImageLabelSprite* timeLabel = nullptr;
+    engine::WeakNodePtr<MiniGameImageLabelSprite> timeLabel;
     int seconds = 0;
-    MiniGameImageLabelSprite* scoreLabel = nullptr;
+    engine::WeakNodePtr<MiniGameImageLabelSprite> scoreLabel;
     int score = 0;
-    MiniGameImageLabelSprite* targetLabel = nullptr;
-    engine::Sprite* targetBar = nullptr;
-    engine::Sprite* clock = nullptr;
-    engine::Sprite* gameBar = nullptr;
-    engine::MenuItemImage* pauseItem = nullptr;
+    engine::WeakNodePtr<MiniGameImageLabelSprite> targetLabel;
+    engine::WeakNodePtr<engine::Sprite> targetBar;
+    engine::WeakNodePtr<engine::Sprite> clock;
+    engine::WeakNodePtr<engine::Sprite> gameBar;
+    engine::WeakNodePtr<engine::MenuItemImage> pauseItem;
     uint64_t pauseFrame = UINT64_MAX;  // the frame in which the pause scene was pushed
 };

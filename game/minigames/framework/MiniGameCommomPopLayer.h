@@ -4,6 +4,8 @@
 
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 
+#include "engine/scene/WeakNodePtr.h"
+
 namespace engine {
 class MenuItemImage;
 class Ref;
@@ -42,8 +44,8 @@ public:
 
 private:
     MINIGAMEUI::MiniGamePopLayer* popLayer = nullptr;  // child of the pop-up
-    engine::Sprite* panel = nullptr;                   // child of the pop layer
-    engine::MenuItemImage* buyItem = nullptr;
-    engine::MenuItemImage* useItem = nullptr;
-    engine::MenuItemImage* closeItem = nullptr;
+    engine::WeakNodePtr<engine::Sprite> panel;                   // child of the pop layer
+    engine::WeakNodePtr<engine::MenuItemImage> buyItem;
+    engine::WeakNodePtr<engine::MenuItemImage> useItem;
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class Node;
@@ -51,7 +52,7 @@ private:
     void runStep(engine::Node* node, void (MiniGameCountDownLayer::*next)(engine::Node*));
 
     MINIGAMEUI::MiniGamePopLayer* popLayer = nullptr;  // child of the overlay
-    engine::Sprite* stepSprite = nullptr;              // child of the pop layer
+    engine::WeakNodePtr<engine::Sprite> stepSprite;              // child of the pop layer
     MiniGameCountDownFinishedDelegate* delegate = nullptr;  // not owned
     bool finished = false;
 };

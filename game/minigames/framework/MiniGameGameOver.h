@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class MenuItemImage;
@@ -43,8 +44,8 @@ public:
 
 private:
     MINIGAMEUI::MiniGamePopLayer* popLayer = nullptr;  // child of the pop-up
-    engine::Sprite* panel = nullptr;                   // child of the pop layer
-    engine::MenuItemImage* okItem = nullptr;
+    engine::WeakNodePtr<engine::Sprite> panel;                   // child of the pop layer
+    engine::WeakNodePtr<engine::MenuItemImage> okItem;
     MiniGameGameOverDelegate* delegate = nullptr;  // not owned
     bool finished = false;
 };

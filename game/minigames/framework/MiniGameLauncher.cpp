@@ -30,6 +30,26 @@ namespace {
 
 }  // namespace
 
+bool miniGameExists(int gameId) {
+    switch (gameId) {
+#ifdef MINIGAME_HAS_JUMPLADDER
+        case 1:
+#endif
+#ifdef MINIGAME_HAS_JUMP
+        case 2:
+#endif
+#ifdef MINIGAME_HAS_BIRDFLY
+        case 3:
+#endif
+#ifdef MINIGAME_HAS_BREAKOUT
+        case 4:
+#endif
+            return true;
+        default:
+            return false;
+    }
+}
+
 engine::Scene* createMiniGameScene(int gameId) {
     switch (gameId) {
         case 1:

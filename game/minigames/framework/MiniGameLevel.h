@@ -4,6 +4,8 @@
 
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 
+#include "engine/scene/WeakNodePtr.h"
+
 namespace engine {
 class MenuItemImage;
 class Ref;
@@ -43,7 +45,7 @@ public:
 
 private:
     MINIGAMEUI::MiniGamePopLayer* popLayer = nullptr;  // child of the pop-up
-    MiniGameImageLabelSprite* levelLabel = nullptr;    // child of the panel
-    engine::Sprite* panel = nullptr;                   // child of the pop layer
-    engine::MenuItemImage* okItem = nullptr;
+    engine::WeakNodePtr<MiniGameImageLabelSprite> levelLabel;    // child of the panel
+    engine::WeakNodePtr<engine::Sprite> panel;                   // child of the pop layer
+    engine::WeakNodePtr<engine::MenuItemImage> okItem;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 #include "game/minigames/framework/MiniGameImageLabelSprite.h"
 #include "game/minigames/framework/MiniGameScrollView.h"
@@ -71,11 +72,11 @@ private:
     bool scrollViewShown = false;
     int balanceShown = 0;
     // Nodes of the tree, which owns them.
-    MiniGameImageLabelSprite* balanceLabel = nullptr;
+    engine::WeakNodePtr<MiniGameImageLabelSprite> balanceLabel;
     engine::Vec2 coinTargetPoint;
-    engine::Sprite* rewardMark = nullptr;
-    engine::Sprite* flyingGem = nullptr;
-    engine::ParticleSystemQuad* gemParticles = nullptr;
+    engine::WeakNodePtr<engine::Sprite> rewardMark;
+    engine::WeakNodePtr<engine::Sprite> flyingGem;
+    engine::WeakNodePtr<engine::ParticleSystemQuad> gemParticles;
     int countStep = 1;
     bool closeEnabled = true;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 
 namespace engine {
@@ -49,9 +50,9 @@ private:
     int gameId;
     // Set by the first button that acts: a second one would pop what lies below the game.
     bool leaving = false;
-    engine::Sprite* topBar = nullptr;  // child of the top bar holder
-    engine::Sprite* panel = nullptr;   // child of the pause layer
-    engine::MenuItemImage* closeItem = nullptr;
-    engine::MenuItemImage* restartItem = nullptr;
-    engine::MenuItemImage* quitItem = nullptr;
+    engine::WeakNodePtr<engine::Sprite> topBar;  // child of the top bar holder
+    engine::WeakNodePtr<engine::Sprite> panel;   // child of the pause layer
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
+    engine::WeakNodePtr<engine::MenuItemImage> restartItem;
+    engine::WeakNodePtr<engine::MenuItemImage> quitItem;
 };

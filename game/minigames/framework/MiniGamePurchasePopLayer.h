@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class MenuItemImage;
@@ -55,11 +56,11 @@ private:
     int gemBalance = 0;
     MiniGamePurchaseFinishedDelegate* delegate = nullptr;  // not owned
     bool closed = false;
-    engine::Node* holderNode = nullptr;  // the node scene() made, our parent; not owned
-    engine::Sprite* panel = nullptr;  // child of the pop layer
-    MiniGameImageLabelSprite* balanceLabel = nullptr;
-    MiniGameImageLabelSprite* priceLabel = nullptr;
-    engine::MenuItemImage* closeItem = nullptr;
-    engine::MenuItemImage* playItem = nullptr;
-    engine::MenuItemImage* unlockItem = nullptr;
+    engine::WeakNodePtr<engine::Node> holderNode;  // the node scene() made, our parent; not owned
+    engine::WeakNodePtr<engine::Sprite> panel;  // child of the pop layer
+    engine::WeakNodePtr<MiniGameImageLabelSprite> balanceLabel;
+    engine::WeakNodePtr<MiniGameImageLabelSprite> priceLabel;
+    engine::WeakNodePtr<engine::MenuItemImage> closeItem;
+    engine::WeakNodePtr<engine::MenuItemImage> playItem;
+    engine::WeakNodePtr<engine::MenuItemImage> unlockItem;
 };

@@ -190,8 +190,10 @@ void MiniGameReminder::closeReminder(engine::Ref*) {
 void MiniGameReminder::closeScene(float) {
     engine::Scene* game = createMiniGameScene(gameId);
     if (!game) {
-        // Nothing to start: stay on the instructions, and let the button try again.
-        startPending = false;
+        // Nothing to start, and this screen has no way back of its own: return to the screen
+        // that opened it (the menu).
+        engine::logWarning("MiniGameReminder: game %d cannot be started; back to the menu", gameId);
+        engine::Director::instance().popScene();
         return;
     }
     engine::Director::instance().replaceScene(game);

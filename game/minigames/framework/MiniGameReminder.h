@@ -7,6 +7,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 
 namespace engine {
@@ -49,9 +50,9 @@ private:
     engine::RefPtr<engine::Layer> uiLayer;
     bool startPending = false;
     // Nodes of the tree, which owns them.
-    engine::Sprite* instructions = nullptr;
-    engine::Sprite* portrait = nullptr;
-    engine::Sprite* bubble = nullptr;
-    engine::Sprite* bubbleText = nullptr;
-    MiniGameImageLabelSprite* targetLabel = nullptr;
+    engine::WeakNodePtr<engine::Sprite> instructions;
+    engine::WeakNodePtr<engine::Sprite> portrait;
+    engine::WeakNodePtr<engine::Sprite> bubble;
+    engine::WeakNodePtr<engine::Sprite> bubbleText;
+    engine::WeakNodePtr<MiniGameImageLabelSprite> targetLabel;
 };

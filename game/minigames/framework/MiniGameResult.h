@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class MenuItemImage;
@@ -60,19 +61,19 @@ private:
     // Past the readiness delay.
     bool isReady() const { return quitReady == 1 && frameCounter > 30; }
 
-    engine::Sprite* gameOverSprite = nullptr;  // child of the pop layer, once initGameOver ran
+    engine::WeakNodePtr<engine::Sprite> gameOverSprite;  // child of the pop layer, once initGameOver ran
     int gameId = 0;
     int score = 0;
     int coins = 0;
     int highScore = 0;
     MINIGAMEUI::MiniGamePopLayer* popLayer = nullptr;  // child of the overlay
-    MiniGameImageLabelSprite* scoreLabel = nullptr;
-    MiniGameImageLabelSprite* coinsLabel = nullptr;
-    MiniGameImageLabelSprite* highScoreLabel = nullptr;
+    engine::WeakNodePtr<MiniGameImageLabelSprite> scoreLabel;
+    engine::WeakNodePtr<MiniGameImageLabelSprite> coinsLabel;
+    engine::WeakNodePtr<MiniGameImageLabelSprite> highScoreLabel;
     int quitReady = 0;
     int frameCounter = 0;
     // The gems are credited once, however many taps arrive before the scene goes.
     bool left = false;
-    engine::Sprite* panel = nullptr;  // child of the pop layer
-    engine::MenuItemImage* quitItem = nullptr;
+    engine::WeakNodePtr<engine::Sprite> panel;  // child of the pop layer
+    engine::WeakNodePtr<engine::MenuItemImage> quitItem;
 };

@@ -122,9 +122,9 @@ void MiniGameResultLayer::Done(Ref*) {
     if (shared->getUnlockStateOnPlayMiniGames() == kUnlockSceneOnPlayMiniGames) {
         const std::string key = GameKeys::levelMiniKey(shared->getMiniGameLevelIndex(), shared->getPeopleIndex());
         writeSetting(GameBoolKey{key.c_str(), GameKeys::LEVEL_MINI_DEFAULT}, true);
-        miniGameUnlockState = 2;
+        miniGameUnlockState = kMiniGameUnlockStageWon;
     } else {
-        miniGameUnlockState = 50;
+        miniGameUnlockState = kMiniGameUnlockToolWon;
     }
     leaveGame();
 }
@@ -133,7 +133,7 @@ void MiniGameResultLayer::Quit(Ref*) {
     if (left) return;
     left = true;
     playButtonSound();
-    miniGameUnlockState = 1;
+    miniGameUnlockState = kMiniGameUnlockQuit;
     leaveGame();
 }
 
@@ -145,7 +145,7 @@ void MiniGameResultLayer::Restart(Ref*) {
     if (!game) {
         // Nothing to play again: leave as a quit, so the player is not stuck on the panel.
         logWarning("MiniGameResultLayer: no game scene for id %d to restart; leaving as a quit", gameId);
-        miniGameUnlockState = 1;
+        miniGameUnlockState = kMiniGameUnlockQuit;
         leaveGame();
         return;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class Menu;
@@ -64,13 +65,13 @@ private:
     // One button acts; a second tap before the scene goes would pop what lies below.
     bool left = false;
     MINIGAMEUI::MiniGamePopLayer* popLayer = nullptr;  // child of the overlay
-    engine::Sprite* panel = nullptr;                   // child of the pop layer
-    engine::Sprite* verdict = nullptr;
-    engine::Menu* buttonMenu = nullptr;
-    MiniGameImageLabelSprite* scoreLabel = nullptr;
-    MiniGameImageLabelSprite* targetLabel = nullptr;
-    MiniGameImageLabelSprite* highScoreLabel = nullptr;
-    engine::MenuItemImage* doneItem = nullptr;
-    engine::MenuItemImage* quitItem = nullptr;
-    engine::MenuItemImage* restartItem = nullptr;
+    engine::WeakNodePtr<engine::Sprite> panel;                   // child of the pop layer
+    engine::WeakNodePtr<engine::Sprite> verdict;
+    engine::WeakNodePtr<engine::Menu> buttonMenu;
+    engine::WeakNodePtr<MiniGameImageLabelSprite> scoreLabel;
+    engine::WeakNodePtr<MiniGameImageLabelSprite> targetLabel;
+    engine::WeakNodePtr<MiniGameImageLabelSprite> highScoreLabel;
+    engine::WeakNodePtr<engine::MenuItemImage> doneItem;
+    engine::WeakNodePtr<engine::MenuItemImage> quitItem;
+    engine::WeakNodePtr<engine::MenuItemImage> restartItem;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/ScrollView.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class Event;
@@ -63,7 +64,7 @@ private:
     MiniGameScrollViewDelegate* delegate = nullptr;  // not owned
     int cellCount = 0;
     engine::Size cellSize;
-    engine::Menu* itemMenu = nullptr;  // a child of the container
+    engine::WeakNodePtr<engine::Menu> itemMenu;  // a child of the container
     float touchStartOffsetY = 0;
     bool scrollEnabled = true;
 };

@@ -7,7 +7,7 @@
 int globle_GameId = -1;
 bool isMiniGamePractice = true;
 int targetScore = 0;
-int miniGameUnlockState = 0;
+int miniGameUnlockState = kMiniGameUnlockNone;
 int target[9] = {80, 1300, 10000, 80, 70, 40, 50, 80, 5500};
 int needLevel[9] = {1, 3, 5, 6, 7, 8, 9, 10, 0};
 int getCoin = 0;

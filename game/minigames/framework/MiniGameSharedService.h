@@ -13,8 +13,16 @@ extern int globle_GameId;
 extern bool isMiniGamePractice;
 // The score that wins the current game.
 extern int targetScore;
-// Outcome of the last unlock-mode game: 0 nothing, 1 quit, 2 stage won, 50 tool won.
+// Outcome of the last unlock-mode game, one of MiniGameUnlockOutcome.
 extern int miniGameUnlockState;
+// The values of miniGameUnlockState. The unlock tips reset it to kMiniGameUnlockNone once
+// they have acted on a win.
+enum MiniGameUnlockOutcome {
+    kMiniGameUnlockNone = 0,
+    kMiniGameUnlockQuit = 1,
+    kMiniGameUnlockStageWon = 2,
+    kMiniGameUnlockToolWon = 50,
+};
 // Practice targets by game id - 1.
 extern int target[9];
 // Player level each game asks for, by game id - 1 (read by nobody).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class Node;
@@ -37,7 +38,7 @@ public:
 
 private:
     MINIGAMEUI::MiniGamePopLayer* popLayer = nullptr;  // child of the overlay
-    engine::Sprite* finger = nullptr;                  // child of the pop layer
+    engine::WeakNodePtr<engine::Sprite> finger;                  // child of the pop layer
     MiniGameTapLayerFinishedDelegate* delegate = nullptr;  // not owned
     bool finished = false;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
 #include "game/operations/OperationFrame.h"
@@ -141,43 +142,43 @@ private:
     float layoutScale = 1.0f;
     // Held until scene() has added them to the scene.
     OperationFrame::SubLayers subLayers;
-    engine::Layer* adLayer = nullptr;    // the sub-layers: owned by the scene once added
-    engine::Layer* tipLayer = nullptr;
-    engine::Layer* barLayer = nullptr;
-    engine::Layer* toolLayer = nullptr;
+    engine::WeakNodePtr<engine::Layer> adLayer;    // the sub-layers: owned by the scene once added
+    engine::WeakNodePtr<engine::Layer> tipLayer;
+    engine::WeakNodePtr<engine::Layer> barLayer;
+    engine::WeakNodePtr<engine::Layer> toolLayer;
 
-    engine::Sprite* adStrip = nullptr;  // every node below is owned by the tree
-    engine::MenuItemImage* miniGameButton = nullptr;
-    KM_CommonTopToolBarLayer* toolBar = nullptr;
-    UI_GameToolsResultDialog* toolsBook = nullptr;
+    engine::WeakNodePtr<engine::Sprite> adStrip;  // every node below is owned by the tree
+    engine::WeakNodePtr<engine::MenuItemImage> miniGameButton;
+    engine::WeakNodePtr<KM_CommonTopToolBarLayer> toolBar;
+    engine::WeakNodePtr<UI_GameToolsResultDialog> toolsBook;
     engine::RefPtr<GameRefArray> toolRecords;  // the book reads it for its whole life
     engine::RefPtr<GameRefArray> toolList;
 
-    engine::Sprite* backgroundSprite = nullptr;
-    engine::Sprite* faceSprite = nullptr;
-    engine::Sprite* sypSprite = nullptr;
-    engine::Sprite* dypSprite = nullptr;
-    engine::Sprite* lineSprite = nullptr;
-    engine::ProgressTimer* laserBar = nullptr;
-    engine::ProgressTimer* ointmentBar = nullptr;
-    engine::Sprite* antisepticSprite = nullptr;
-    engine::Sprite* lashesSprite = nullptr;
-    engine::Sprite* arrowSprite = nullptr;
-    engine::Sprite* fingerPrompt = nullptr;
-    engine::Sprite* tipPicture = nullptr;
+    engine::WeakNodePtr<engine::Sprite> backgroundSprite;
+    engine::WeakNodePtr<engine::Sprite> faceSprite;
+    engine::WeakNodePtr<engine::Sprite> sypSprite;
+    engine::WeakNodePtr<engine::Sprite> dypSprite;
+    engine::WeakNodePtr<engine::Sprite> lineSprite;
+    engine::WeakNodePtr<engine::ProgressTimer> laserBar;
+    engine::WeakNodePtr<engine::ProgressTimer> ointmentBar;
+    engine::WeakNodePtr<engine::Sprite> antisepticSprite;
+    engine::WeakNodePtr<engine::Sprite> lashesSprite;
+    engine::WeakNodePtr<engine::Sprite> arrowSprite;
+    engine::WeakNodePtr<engine::Sprite> fingerPrompt;
+    engine::WeakNodePtr<engine::Sprite> tipPicture;
 
-    engine::Sprite* deskSprite = nullptr;
-    KWTouchableSprite* cottonTool = nullptr;
-    KWTouchableSprite* laserTool = nullptr;
-    KWTouchableSprite* ointmentTool = nullptr;
-    KWTouchableSprite* scissorsTool = nullptr;
-    engine::Sprite* scissorsBlade = nullptr;
-    KWTouchableSprite* lashesTool = nullptr;
-    engine::Sprite* ointmentTable = nullptr;
-    engine::Sprite* scissorsTable = nullptr;
-    engine::Sprite* lashesBox = nullptr;
-    engine::Sprite* lashesStrip = nullptr;
-    engine::Sprite* lockSprite = nullptr;
+    engine::WeakNodePtr<engine::Sprite> deskSprite;
+    engine::WeakNodePtr<KWTouchableSprite> cottonTool;
+    engine::WeakNodePtr<KWTouchableSprite> laserTool;
+    engine::WeakNodePtr<KWTouchableSprite> ointmentTool;
+    engine::WeakNodePtr<KWTouchableSprite> scissorsTool;
+    engine::WeakNodePtr<engine::Sprite> scissorsBlade;
+    engine::WeakNodePtr<KWTouchableSprite> lashesTool;
+    engine::WeakNodePtr<engine::Sprite> ointmentTable;
+    engine::WeakNodePtr<engine::Sprite> scissorsTable;
+    engine::WeakNodePtr<engine::Sprite> lashesBox;
+    engine::WeakNodePtr<engine::Sprite> lashesStrip;
+    engine::WeakNodePtr<engine::Sprite> lockSprite;
 
     std::vector<engine::Vec2> toolHomes;
     std::vector<bool> toolDoneFlags;

@@ -9,6 +9,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
 #include "game/operations/OperationFrame.h"
@@ -118,12 +119,12 @@ private:
     void removeNeedleParts();
     void startBlinking();
 
-    engine::Layer* bodyLayer = nullptr;  // the sub-layers: owned by the scene once added
-    engine::Layer* toolLayer = nullptr;
-    engine::Layer* buttonLayer = nullptr;
-    engine::Layer* adLayer = nullptr;
-    engine::Layer* barLayer = nullptr;
-    engine::Layer* spareLayer = nullptr;
+    engine::WeakNodePtr<engine::Layer> bodyLayer;  // the sub-layers: owned by the scene once added
+    engine::WeakNodePtr<engine::Layer> toolLayer;
+    engine::WeakNodePtr<engine::Layer> buttonLayer;
+    engine::WeakNodePtr<engine::Layer> adLayer;
+    engine::WeakNodePtr<engine::Layer> barLayer;
+    engine::WeakNodePtr<engine::Layer> spareLayer;
     // Held until scene() has added them to the scene.
     OperationFrame::SubLayers subLayers;
 
@@ -134,26 +135,26 @@ private:
     int patientIndex = 1;
     float blinkInterval = 3;
 
-    engine::Sprite* adStrip = nullptr;  // every node below is owned by the tree
-    engine::Sprite* faceSprite = nullptr;
-    engine::Sprite* expressionSprite = nullptr;
-    engine::ProgressTimer* cutLineBar = nullptr;
-    engine::Sprite* problemMark = nullptr;
-    engine::Sprite* deskSprite = nullptr;
-    engine::Sprite* wipeTool = nullptr;
-    engine::Sprite* wipeCopy = nullptr;
-    KWTouchableSprite* needleTool = nullptr;
-    KWTouchableSprite* penTool = nullptr;
-    KWTouchableSprite* clothTool = nullptr;
-    KWTouchableSprite* lampTool = nullptr;
-    engine::ProgressTimer* needleLiquid = nullptr;
-    engine::Sprite* needlePlunger = nullptr;
-    engine::Sprite* targetMarker = nullptr;
-    engine::Sprite* arrowPrompt = nullptr;
-    engine::Sprite* fingerPrompt = nullptr;
-    engine::Sprite* tipPicture = nullptr;
-    KM_CommonTopToolBarLayer* toolBar = nullptr;
-    engine::MenuItemImage* miniGameButton = nullptr;
+    engine::WeakNodePtr<engine::Sprite> adStrip;  // every node below is owned by the tree
+    engine::WeakNodePtr<engine::Sprite> faceSprite;
+    engine::WeakNodePtr<engine::Sprite> expressionSprite;
+    engine::WeakNodePtr<engine::ProgressTimer> cutLineBar;
+    engine::WeakNodePtr<engine::Sprite> problemMark;
+    engine::WeakNodePtr<engine::Sprite> deskSprite;
+    engine::WeakNodePtr<engine::Sprite> wipeTool;
+    engine::WeakNodePtr<engine::Sprite> wipeCopy;
+    engine::WeakNodePtr<KWTouchableSprite> needleTool;
+    engine::WeakNodePtr<KWTouchableSprite> penTool;
+    engine::WeakNodePtr<KWTouchableSprite> clothTool;
+    engine::WeakNodePtr<KWTouchableSprite> lampTool;
+    engine::WeakNodePtr<engine::ProgressTimer> needleLiquid;
+    engine::WeakNodePtr<engine::Sprite> needlePlunger;
+    engine::WeakNodePtr<engine::Sprite> targetMarker;
+    engine::WeakNodePtr<engine::Sprite> arrowPrompt;
+    engine::WeakNodePtr<engine::Sprite> fingerPrompt;
+    engine::WeakNodePtr<engine::Sprite> tipPicture;
+    engine::WeakNodePtr<KM_CommonTopToolBarLayer> toolBar;
+    engine::WeakNodePtr<engine::MenuItemImage> miniGameButton;
 
     std::vector<engine::Vec2> toolHomes;
     std::vector<bool> toolDoneFlags;

@@ -146,7 +146,7 @@ bool KM_FacialSurgeryScene::init() {
 
     // Held until scene() adds them, in this order.
     if (!heldSubLayers.make(6)) return false;
-    engine::Layer** slots[] = {&bodyLayer, &toolLayer, &tipLayer, &adLayer, &barLayer, &bookLayer};
+    engine::WeakNodePtr<engine::Layer>* slots[] = {&bodyLayer, &toolLayer, &tipLayer, &adLayer, &barLayer, &bookLayer};
     for (int i = 0; i < 6; ++i) *slots[i] = heldSubLayers.at(i);
     toolRecords = GameRefArray::create();
 
@@ -277,7 +277,7 @@ void KM_FacialSurgeryScene::initTool() {
         bodyLayer->addChild(stand, 1);
     }
 
-    KWTouchableSprite** members[kToolCount] = {&needleTool, &laserTool, &ointmentTool,
+    engine::WeakNodePtr<KWTouchableSprite>* members[kToolCount] = {&needleTool, &laserTool, &ointmentTool,
                                                &acneTool,   &swabTool,  &syringeTool};
     toolHomes.clear();
     for (int i = 0; i < kToolCount; ++i) {
@@ -569,7 +569,7 @@ void KM_FacialSurgeryScene::runSkipButtonScale(float scale) {
     toolBar->skipButton->runAction(engine::ScaleTo::create(0.3f, scale));
 }
 
-void KM_FacialSurgeryScene::removeFillBarAndPlunger(Sprite*& plunger) {
+void KM_FacialSurgeryScene::removeFillBarAndPlunger(engine::WeakNodePtr<engine::Sprite>& plunger) {
     removeNode(toolFillBar);
     toolFillBar = nullptr;
     removeNode(plunger);

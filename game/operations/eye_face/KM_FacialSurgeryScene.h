@@ -11,6 +11,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
 #include "game/operations/OperationFrame.h"
@@ -159,44 +160,44 @@ private:
     engine::Vec2 bodyToToolLayer(const engine::Vec2& point) const;
     int toolIndexOf(const engine::Node* tool) const;
     void setToolPicture(KWTouchableSprite* tool, const char* picture);
-    void removeFillBarAndPlunger(engine::Sprite*& plunger);
+    void removeFillBarAndPlunger(engine::WeakNodePtr<engine::Sprite>& plunger);
     void runSkipButtonScale(float scale);
     bool syringeUnlocked() const;
     void tapNeedlePlunger(const engine::Vec2& needlePoint);
     void tapSyringePlunger(const engine::Vec2& syringePoint);
 
     // Node pointers are references into the scene's tree unless said otherwise.
-    engine::Layer* bodyLayer = nullptr;
-    engine::Layer* tipLayer = nullptr;
-    engine::Layer* adLayer = nullptr;
-    engine::Layer* toolLayer = nullptr;
-    engine::Layer* bookLayer = nullptr;
-    engine::Layer* barLayer = nullptr;
-    engine::Sprite* adStrip = nullptr;
+    engine::WeakNodePtr<engine::Layer> bodyLayer;
+    engine::WeakNodePtr<engine::Layer> tipLayer;
+    engine::WeakNodePtr<engine::Layer> adLayer;
+    engine::WeakNodePtr<engine::Layer> toolLayer;
+    engine::WeakNodePtr<engine::Layer> bookLayer;
+    engine::WeakNodePtr<engine::Layer> barLayer;
+    engine::WeakNodePtr<engine::Sprite> adStrip;
     engine::Size designSize;
-    engine::MenuItemImage* miniGameButton = nullptr;
+    engine::WeakNodePtr<engine::MenuItemImage> miniGameButton;
     int bodyOffsetX = 0;
     int bodyOffsetY = 0;
     int patientIndex = 1;
-    engine::Sprite* bodySprite = nullptr;
-    engine::Sprite* expressionSprite = nullptr;
-    engine::Sprite* faceSprite = nullptr;
-    engine::Sprite* hairSprite = nullptr;
-    engine::Sprite* capSprite = nullptr;
-    engine::Sprite* deskSprite = nullptr;
-    KWTouchableSprite* needleTool = nullptr;
-    engine::ProgressTimer* toolFillBar = nullptr;
-    engine::Sprite* needlePlunger = nullptr;
-    KWTouchableSprite* laserTool = nullptr;
-    engine::Sprite* laserBeam = nullptr;
-    KWTouchableSprite* ointmentTool = nullptr;
-    KWTouchableSprite* acneTool = nullptr;
-    KWTouchableSprite* swabTool = nullptr;
-    KWTouchableSprite* syringeTool = nullptr;
-    engine::Sprite* syringePlunger = nullptr;
-    engine::Sprite* bottleSprite = nullptr;
-    engine::Sprite* bottleCap = nullptr;
-    engine::ProgressTimer* bottleLiquidBar = nullptr;
+    engine::WeakNodePtr<engine::Sprite> bodySprite;
+    engine::WeakNodePtr<engine::Sprite> expressionSprite;
+    engine::WeakNodePtr<engine::Sprite> faceSprite;
+    engine::WeakNodePtr<engine::Sprite> hairSprite;
+    engine::WeakNodePtr<engine::Sprite> capSprite;
+    engine::WeakNodePtr<engine::Sprite> deskSprite;
+    engine::WeakNodePtr<KWTouchableSprite> needleTool;
+    engine::WeakNodePtr<engine::ProgressTimer> toolFillBar;
+    engine::WeakNodePtr<engine::Sprite> needlePlunger;
+    engine::WeakNodePtr<KWTouchableSprite> laserTool;
+    engine::WeakNodePtr<engine::Sprite> laserBeam;
+    engine::WeakNodePtr<KWTouchableSprite> ointmentTool;
+    engine::WeakNodePtr<KWTouchableSprite> acneTool;
+    engine::WeakNodePtr<KWTouchableSprite> swabTool;
+    engine::WeakNodePtr<KWTouchableSprite> syringeTool;
+    engine::WeakNodePtr<engine::Sprite> syringePlunger;
+    engine::WeakNodePtr<engine::Sprite> bottleSprite;
+    engine::WeakNodePtr<engine::Sprite> bottleCap;
+    engine::WeakNodePtr<engine::ProgressTimer> bottleLiquidBar;
     std::vector<engine::Vec2> toolHomes;
     std::vector<bool> toolDoneFlags;
     std::vector<bool> toolActionFlags;
@@ -204,17 +205,17 @@ private:
     // Held, so that an arrow whose carrier left the tree can still be emptied safely.
     std::array<engine::RefPtr<engine::Sprite>, kPromptSlots> promptArrows;
     int toolStage = 0;
-    VLX_Element* currentSpot = nullptr;
+    engine::WeakNodePtr<VLX_Element> currentSpot;
     unsigned laserSoundId = 0;
     bool medicineDrawn = false;
-    VLX_Element* currentWrinkle = nullptr;
-    engine::Sprite* tipPicture = nullptr;
+    engine::WeakNodePtr<VLX_Element> currentWrinkle;
+    engine::WeakNodePtr<engine::Sprite> tipPicture;
     std::vector<int> toolUseCounts;
     bool wrinklePromptPending = true;
-    KM_CommonTopToolBarLayer* toolBar = nullptr;
+    engine::WeakNodePtr<KM_CommonTopToolBarLayer> toolBar;
     engine::RefPtr<GameRefArray> toolRecords;  // owned for the scene's whole life
-    engine::Sprite* lockSprite = nullptr;
-    UI_GameToolsResultDialog* toolsBook = nullptr;
+    engine::WeakNodePtr<engine::Sprite> lockSprite;
+    engine::WeakNodePtr<UI_GameToolsResultDialog> toolsBook;
     int wrinkleInjections = 0;
     bool syringeInUse = false;
     engine::Vec2 savedPoint;

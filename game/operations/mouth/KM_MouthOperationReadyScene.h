@@ -10,6 +10,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
 #include "game/operations/OperationFrame.h"
@@ -116,33 +117,33 @@ private:
 
     // Created and held here until scene() hands them to the scene.
     OperationFrame::SubLayers heldLayers;
-    engine::Layer* bodyLayer = nullptr;
-    engine::Layer* toolLayer = nullptr;
-    engine::Layer* buttonLayer = nullptr;
-    engine::Layer* adLayer = nullptr;
-    engine::Layer* barLayer = nullptr;
-    engine::Layer* spareLayer = nullptr;
+    engine::WeakNodePtr<engine::Layer> bodyLayer;
+    engine::WeakNodePtr<engine::Layer> toolLayer;
+    engine::WeakNodePtr<engine::Layer> buttonLayer;
+    engine::WeakNodePtr<engine::Layer> adLayer;
+    engine::WeakNodePtr<engine::Layer> barLayer;
+    engine::WeakNodePtr<engine::Layer> spareLayer;
 
     // Owned by the node tree.
-    engine::Sprite* adStrip = nullptr;
-    engine::Sprite* faceSprite = nullptr;
-    engine::Sprite* expressionSprite = nullptr;
-    engine::ProgressTimer* cutLineBar = nullptr;
-    engine::Sprite* deskSprite = nullptr;
-    engine::Sprite* wipeTool = nullptr;
-    engine::Sprite* wipeCopy = nullptr;
-    KWTouchableSprite* needleTool = nullptr;
-    KWTouchableSprite* penTool = nullptr;
-    KWTouchableSprite* clothTool = nullptr;
-    KWTouchableSprite* lampTool = nullptr;
-    engine::ProgressTimer* needleLiquid = nullptr;
-    engine::Sprite* needlePlunger = nullptr;
-    engine::Sprite* targetMarker = nullptr;
-    engine::Sprite* arrowPrompt = nullptr;
-    engine::Sprite* fingerPrompt = nullptr;
-    engine::Sprite* tipPicture = nullptr;
-    KM_CommonTopToolBarLayer* toolBar = nullptr;      // child of barLayer
-    engine::MenuItemImage* miniGameButton = nullptr;  // in its menu on buttonLayer
+    engine::WeakNodePtr<engine::Sprite> adStrip;
+    engine::WeakNodePtr<engine::Sprite> faceSprite;
+    engine::WeakNodePtr<engine::Sprite> expressionSprite;
+    engine::WeakNodePtr<engine::ProgressTimer> cutLineBar;
+    engine::WeakNodePtr<engine::Sprite> deskSprite;
+    engine::WeakNodePtr<engine::Sprite> wipeTool;
+    engine::WeakNodePtr<engine::Sprite> wipeCopy;
+    engine::WeakNodePtr<KWTouchableSprite> needleTool;
+    engine::WeakNodePtr<KWTouchableSprite> penTool;
+    engine::WeakNodePtr<KWTouchableSprite> clothTool;
+    engine::WeakNodePtr<KWTouchableSprite> lampTool;
+    engine::WeakNodePtr<engine::ProgressTimer> needleLiquid;
+    engine::WeakNodePtr<engine::Sprite> needlePlunger;
+    engine::WeakNodePtr<engine::Sprite> targetMarker;
+    engine::WeakNodePtr<engine::Sprite> arrowPrompt;
+    engine::WeakNodePtr<engine::Sprite> fingerPrompt;
+    engine::WeakNodePtr<engine::Sprite> tipPicture;
+    engine::WeakNodePtr<KM_CommonTopToolBarLayer> toolBar;      // child of barLayer
+    engine::WeakNodePtr<engine::MenuItemImage> miniGameButton;  // in its menu on buttonLayer
 
     std::vector<engine::Vec2> toolHomes;
     std::vector<bool> toolDoneFlags;

@@ -19,7 +19,6 @@
 #include "game/app/GameSharedService.h"
 #include "game/app/QXAD.h"
 #include "game/app/QXAnalyticsEvents.h"
-#include "game/dialogs/ToolItemInfoClass.h"
 #include "game/dialogs/UI_GameToolsResultDialog.h"
 #include "game/ui/TQUtilities.h"
 
@@ -30,12 +29,19 @@ namespace {
 using OperationFrame::kWaitingTint;
 const Color3B kCurrentTint(255, 255, 255);
 
-constexpr const char* kToolPictures[KM_MouthOperationScene::kToolCount] = {
-    "mouth_tool_ct_1.png", "nose_tool_mhq_1.png", "face_tool_zg.png", "mouth_ui_jb.png"};
-constexpr const char* kBookIcons[KM_MouthOperationScene::kToolCount] = {
-    "ui_js_17.png", "ui_js_1.png", "ui_js_18.png", "ui_js_19.png"};
-constexpr const char* kTipPictures[KM_MouthOperationScene::kToolCount] = {
-    "tst_ts_15.png", "tst_ts_16.png", "tst_ts_18.png", "tst_ts_20.png"};
+using OperationFrame::ToolEntry;
+
+// Row i is tool i, built in this order, each with its book record. The strip lies on its box.
+const std::vector<OperationFrame::ToolSpec> kTools = {
+    {"mouth_tool_ct_1.png", {0.52592593f, 0.60264903f}, 2, 1, -90, false, ToolEntry::kPlacedByScene, {},
+     "tst_ts_15.png", "ui_js_17.png", KM_MouthOperationScene::kToolCoins[0]},
+    {"nose_tool_mhq_1.png", {0.08974359f, 0.5f}, 2, 0.8f, 45, true, ToolEntry::kAtHome, {0.32f, 0.13f},
+     "tst_ts_16.png", "ui_js_1.png", KM_MouthOperationScene::kToolCoins[1]},
+    {"face_tool_zg.png", {0.5f, 0}, 2, 0.6f, 165, true, ToolEntry::kAtHome, {0.54f, 0.23f},
+     "tst_ts_18.png", "ui_js_18.png", KM_MouthOperationScene::kToolCoins[2]},
+    {"mouth_ui_jb.png", {0.5f, 0.5f}, 2, 0.8f, 0, true, ToolEntry::kAtHome, {0.83f, 0.12f},
+     "tst_ts_20.png", "ui_js_19.png", KM_MouthOperationScene::kToolCoins[3]},
+};
 constexpr float kPutBackTime = 0.2f;
 constexpr int kBottleLiquidTag = 10;
 
@@ -195,51 +201,29 @@ void KM_MouthOperationScene::initTool() {
     deskSprite->setPosition(0.5f * W, 0);
     if (deskSprite->getContentSize().width > 0) deskSprite->setScaleX(window.width / deskSprite->getContentSize().width);
     toolLayer->addChild(deskSprite, 0);
-    toolRecords = GameRefArray::create();
+    toolRecords = OperationFrame::makeToolRecords(kTools);
 
-    auto addRecord = [&](int index) {
-        ToolItemInfoClass* record = ToolItemInfoClass::create();
-        if (!record || !toolRecords) return;
-        record->setFileNameStr(kBookIcons[index]);
-        record->setIsToolUsed(false);
-        record->setWinCoins(kToolCoins[index]);
-        toolRecords->addObject(record);
+    auto layStripBox = [&](int row) {
+        if (row != 0) return;
+        stripBoxSprite = pictureOrEmpty("mouth_ui_ct.png");
+        stripBoxSprite->setAnchorPoint(Vec2(0.5625f, 0.44117647f));
+        stripBoxSprite->setScale(0.8f);
+        stripBoxSprite->setPosition(0.15f * W, 0.10f * H);
+        toolLayer->addChild(stripBoxSprite, 2);
     };
-    auto addTool = [&](int index, const Vec2& home, const Vec2& anchor, float rotation, float scale) {
-        KWTouchableSprite* tool = toolOrEmpty(kToolPictures[index]);
-        tool->setDelegate(this);
-        tool->setTouchEnabled(false);
-        tool->setColor(kWaitingTint);
-        tool->setAnchorPoint(anchor);
-        tool->setRotation(rotation);
-        tool->setScale(scale);
-        tool->setPosition(home);
-        toolLayer->addChild(tool, 2);
-        toolHomes.push_back(home);
-        addRecord(index);
-        return tool;
-    };
+    const std::vector<OperationFrame::BuiltTool> built =
+        OperationFrame::buildTools(kTools, toolLayer, this, designSize, {}, "KM_MouthOperationScene", layStripBox);
+    stripTool = built[0].sprite;
+    cottonTool = built[1].sprite;
+    syringeTool = built[2].sprite;
+    tapeTool = built[3].sprite;
+    toolHomes.clear();
+    for (const OperationFrame::BuiltTool& tool : built) toolHomes.push_back(tool.home);
 
-    stripBoxSprite = pictureOrEmpty("mouth_ui_ct.png");
-    stripBoxSprite->setAnchorPoint(Vec2(0.5625f, 0.44117647f));
-    stripBoxSprite->setScale(0.8f);
-    stripBoxSprite->setPosition(0.15f * W, 0.10f * H);
-    toolLayer->addChild(stripBoxSprite, 2);
-
-    stripTool = toolOrEmpty(kToolPictures[0]);
-    stripTool->setDelegate(this);
-    stripTool->setTouchEnabled(true);
-    toolLayer->addChild(stripTool, 2);
-    stripTool->setRotation(-90);
-    stripTool->setAnchorPoint(Vec2(0.52592593f, 0.60264903f));
     stripTool->setOpacity(0);
-    const Vec2 stripHome = carry(stripBoxSprite, Vec2(80 * s, 120 * s), toolLayer);
-    toolHomes.push_back(stripHome);
-    stripTool->setPosition(stripHome);
-    addRecord(0);
+    toolHomes[0] = carry(stripBoxSprite, Vec2(80 * s, 120 * s), toolLayer);
+    stripTool->setPosition(toolHomes[0]);
 
-    cottonTool = addTool(1, Vec2(0.32f * W, 0.13f * H), Vec2(0.08974359f, 0.5f), 45, 0.8f);
-    syringeTool = addTool(2, Vec2(0.54f * W, 0.23f * H), Vec2(0.5f, 0), 165, 0.6f);
     const Size syringe = syringeTool->getContentSize();
     plungerSprite = toolOrEmpty("face_tool_zg_2.png");
     plungerSprite->setDelegate(this);
@@ -251,7 +235,6 @@ void KM_MouthOperationScene::initTool() {
     syringeLiquidBar = verticalBar("mouth_tool_zg_4.png", Vec2(0.5f, 0), 0);
     syringeLiquidBar->setPosition(syringe.width * 0.5f, 120 * s);
     syringeTool->addChild(syringeLiquidBar, -2);
-    tapeTool = addTool(3, Vec2(0.83f * W, 0.12f * H), Vec2(0.5f, 0.5f), 0, 0.8f);
 
     bottleSprite = pictureOrEmpty("mouth_tool_mry.png");
     const Size bottle = bottleSprite->getContentSize();
@@ -363,7 +346,7 @@ void KM_MouthOperationScene::replaceIconPicture(Sprite* tool) {
     removeIconPicture();
     const int index = toolIndexOf(tool);
     if (index < 0) return;
-    tipPicture = pictureOrEmpty(kTipPictures[index]);
+    tipPicture = pictureOrEmpty(OperationFrame::tipOf(kTools, index));
     tipPicture->setScale(0);
     tipPicture->setOpacity(0);
     const float W = designSize.width;
@@ -561,7 +544,7 @@ void KM_MouthOperationScene::didEndMovingSprite(KWTouchableSprite* tool) {
             tool->runAction(MoveTo::create(kPutBackTime, home));
             break;
         case 3:
-            tool->setTexture(std::string(kToolPictures[3]));
+            tool->setTexture(std::string(kTools[3].picture));
             tool->setScale(0.8f);
             tool->runAction(MoveTo::create(kPutBackTime, home));
             break;

@@ -11,6 +11,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
 #include "game/operations/OperationFrame.h"
@@ -152,40 +153,40 @@ private:
 
     // Created and held here until scene() hands them to the scene.
     OperationFrame::SubLayers heldLayers;
-    engine::Layer* innerViewLayer = nullptr;
-    engine::Layer* toolLayer = nullptr;
-    engine::Layer* spareLayer = nullptr;
-    engine::Layer* adLayer = nullptr;
-    engine::Layer* tipLayer = nullptr;
-    engine::Layer* balloonLayer = nullptr;
+    engine::WeakNodePtr<engine::Layer> innerViewLayer;
+    engine::WeakNodePtr<engine::Layer> toolLayer;
+    engine::WeakNodePtr<engine::Layer> spareLayer;
+    engine::WeakNodePtr<engine::Layer> adLayer;
+    engine::WeakNodePtr<engine::Layer> tipLayer;
+    engine::WeakNodePtr<engine::Layer> balloonLayer;
 
     // Owned by the node tree.
-    engine::Sprite* adStrip = nullptr;
-    engine::Sprite* backgroundPicture = nullptr;
-    engine::Sprite* lipSprite = nullptr;
-    engine::Sprite* leftMoustacheSprite = nullptr;
-    engine::Sprite* rightMoustacheSprite = nullptr;
-    engine::Sprite* lipLineSprite = nullptr;
-    engine::Sprite* antisepticSprite = nullptr;
-    engine::Sprite* woundSprite = nullptr;
-    engine::Sprite* deskSprite = nullptr;
-    engine::Sprite* stripBoxSprite = nullptr;
-    KWTouchableSprite* stripTool = nullptr;
-    KWTouchableSprite* cottonTool = nullptr;   // none once it has left
-    KWTouchableSprite* syringeTool = nullptr;  // none once it has left
-    KWTouchableSprite* tapeTool = nullptr;
-    KWTouchableSprite* plungerSprite = nullptr;
-    engine::ProgressTimer* syringeLiquidBar = nullptr;
-    engine::Sprite* lockSprite = nullptr;
-    engine::Sprite* bottleSprite = nullptr;
-    engine::ProgressTimer* bottleLiquidBar = nullptr;
-    engine::Sprite* targetMarker = nullptr;
-    engine::Sprite* arrowPrompt = nullptr;
-    engine::Sprite* tipPicture = nullptr;
-    engine::Sprite* promptFinger = nullptr;
-    KM_CommonTopToolBarLayer* toolBar = nullptr;      // child of the scene
-    UI_GameToolsResultDialog* toolsBook = nullptr;    // child of tipLayer
-    engine::MenuItemImage* miniGameButton = nullptr;  // in its menu on adLayer
+    engine::WeakNodePtr<engine::Sprite> adStrip;
+    engine::WeakNodePtr<engine::Sprite> backgroundPicture;
+    engine::WeakNodePtr<engine::Sprite> lipSprite;
+    engine::WeakNodePtr<engine::Sprite> leftMoustacheSprite;
+    engine::WeakNodePtr<engine::Sprite> rightMoustacheSprite;
+    engine::WeakNodePtr<engine::Sprite> lipLineSprite;
+    engine::WeakNodePtr<engine::Sprite> antisepticSprite;
+    engine::WeakNodePtr<engine::Sprite> woundSprite;
+    engine::WeakNodePtr<engine::Sprite> deskSprite;
+    engine::WeakNodePtr<engine::Sprite> stripBoxSprite;
+    engine::WeakNodePtr<KWTouchableSprite> stripTool;
+    engine::WeakNodePtr<KWTouchableSprite> cottonTool;   // none once it has left
+    engine::WeakNodePtr<KWTouchableSprite> syringeTool;  // none once it has left
+    engine::WeakNodePtr<KWTouchableSprite> tapeTool;
+    engine::WeakNodePtr<KWTouchableSprite> plungerSprite;
+    engine::WeakNodePtr<engine::ProgressTimer> syringeLiquidBar;
+    engine::WeakNodePtr<engine::Sprite> lockSprite;
+    engine::WeakNodePtr<engine::Sprite> bottleSprite;
+    engine::WeakNodePtr<engine::ProgressTimer> bottleLiquidBar;
+    engine::WeakNodePtr<engine::Sprite> targetMarker;
+    engine::WeakNodePtr<engine::Sprite> arrowPrompt;
+    engine::WeakNodePtr<engine::Sprite> tipPicture;
+    engine::WeakNodePtr<engine::Sprite> promptFinger;
+    engine::WeakNodePtr<KM_CommonTopToolBarLayer> toolBar;      // child of the scene
+    engine::WeakNodePtr<UI_GameToolsResultDialog> toolsBook;    // child of tipLayer
+    engine::WeakNodePtr<engine::MenuItemImage> miniGameButton;  // in its menu on adLayer
 
     engine::RefPtr<GameRefArray> toolRecords;
     std::vector<engine::Vec2> toolHomes;

@@ -47,7 +47,7 @@ bool KM_NoseOperationReadyScene::init() {
     if (!TQIAPScene::init()) return false;
     QXAD::showInmobi();
     if (!pendingLayers.make(6)) return false;
-    Layer** layers[] = {&bodyLayer, &toolLayer, &buttonLayer, &adLayer, &barLayer, &spareLayer};
+    engine::WeakNodePtr<Layer>* layers[] = {&bodyLayer, &toolLayer, &buttonLayer, &adLayer, &barLayer, &spareLayer};
     for (int i = 0; i < 6; ++i) *layers[i] = pendingLayers.at(i);
     designSize = kSizeDevice;
     wipeRunning = false;

@@ -10,6 +10,7 @@
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
 #include "game/operations/OperationFrame.h"
@@ -123,12 +124,12 @@ private:
     void removeNeedleParts();
 
     // Siblings of this layer in the scene; held here only until scene() adds them.
-    engine::Layer* bodyLayer = nullptr;
-    engine::Layer* toolLayer = nullptr;
-    engine::Layer* buttonLayer = nullptr;
-    engine::Layer* adLayer = nullptr;
-    engine::Layer* barLayer = nullptr;
-    engine::Layer* spareLayer = nullptr;
+    engine::WeakNodePtr<engine::Layer> bodyLayer;
+    engine::WeakNodePtr<engine::Layer> toolLayer;
+    engine::WeakNodePtr<engine::Layer> buttonLayer;
+    engine::WeakNodePtr<engine::Layer> adLayer;
+    engine::WeakNodePtr<engine::Layer> barLayer;
+    engine::WeakNodePtr<engine::Layer> spareLayer;
     OperationFrame::SubLayers pendingLayers;
 
     engine::Size designSize;
@@ -137,28 +138,28 @@ private:
     int bodyOffsetY = 50;
     int patientIndex = 1;
     float blinkInterval = 3;
-    engine::Sprite* adStrip = nullptr;
-    engine::Sprite* faceSprite = nullptr;
-    engine::Sprite* expressionSprite = nullptr;
-    engine::ProgressTimer* cutLineBar = nullptr;
-    engine::Sprite* problemMark = nullptr;
-    engine::Sprite* deskSprite = nullptr;
-    engine::Sprite* wipeTool = nullptr;
-    engine::Sprite* wipeCopy = nullptr;
-    KWTouchableSprite* needleTool = nullptr;
-    KWTouchableSprite* penTool = nullptr;
-    KWTouchableSprite* clothTool = nullptr;
-    KWTouchableSprite* lampTool = nullptr;
-    engine::ProgressTimer* needleLiquid = nullptr;
-    engine::Sprite* needlePlunger = nullptr;
+    engine::WeakNodePtr<engine::Sprite> adStrip;
+    engine::WeakNodePtr<engine::Sprite> faceSprite;
+    engine::WeakNodePtr<engine::Sprite> expressionSprite;
+    engine::WeakNodePtr<engine::ProgressTimer> cutLineBar;
+    engine::WeakNodePtr<engine::Sprite> problemMark;
+    engine::WeakNodePtr<engine::Sprite> deskSprite;
+    engine::WeakNodePtr<engine::Sprite> wipeTool;
+    engine::WeakNodePtr<engine::Sprite> wipeCopy;
+    engine::WeakNodePtr<KWTouchableSprite> needleTool;
+    engine::WeakNodePtr<KWTouchableSprite> penTool;
+    engine::WeakNodePtr<KWTouchableSprite> clothTool;
+    engine::WeakNodePtr<KWTouchableSprite> lampTool;
+    engine::WeakNodePtr<engine::ProgressTimer> needleLiquid;
+    engine::WeakNodePtr<engine::Sprite> needlePlunger;
     std::vector<engine::Vec2> toolHomes;
     std::vector<bool> toolDoneFlags;
     std::vector<bool> toolInUseFlags;
     std::vector<bool> promptPendingFlags;
-    engine::Sprite* targetMarker = nullptr;
-    engine::Sprite* arrowPrompt = nullptr;
-    engine::Sprite* fingerPrompt = nullptr;
-    engine::Sprite* tipPicture = nullptr;
+    engine::WeakNodePtr<engine::Sprite> targetMarker;
+    engine::WeakNodePtr<engine::Sprite> arrowPrompt;
+    engine::WeakNodePtr<engine::Sprite> fingerPrompt;
+    engine::WeakNodePtr<engine::Sprite> tipPicture;
     int needleStage = 0;
     engine::Vec2 needleLiftPoint;  // where the syringe was set on the mark, and lifts back to
     int penDrawing = 0;
@@ -166,6 +167,6 @@ private:
     engine::Vec2 lineStartPoint;
     bool wipeRunning = false;
     bool wipeCopyFalling = false;  // a released copy on its way off the screen
-    KM_CommonTopToolBarLayer* toolBar = nullptr;  // child of barLayer
-    engine::MenuItemImage* miniGameButton = nullptr;
+    engine::WeakNodePtr<KM_CommonTopToolBarLayer> toolBar;  // child of barLayer
+    engine::WeakNodePtr<engine::MenuItemImage> miniGameButton;
 };

@@ -26,16 +26,23 @@ namespace {
 
 const Color3B kGrey = OperationFrame::kWaitingTint;
 
-// By book index (= tool index 0..9); the first forceps earns nothing and has no record.
-const std::vector<OperationFrame::ToolRecordSpec> kBookRecords = {
-    {"ui_js_1.png", 5},  {"ui_js_2.png", 5}, {"ui_js_3.png", 5}, {"ui_js_13.png", 5},
-    {"ui_js_5.png", 5},  {"ui_js_4.png", 5}, {"ui_js_6.png", 5}, {"ui_js_7.png", 5},
-    {"ui_js_29.png", 10}, {"ui_js_8.png", 50},
-};
+using OperationFrame::ToolEntry;
 
-constexpr const char* kTipPictures[KM_NoseOperationScene::kToolCount] = {
-    "tst_ts_1.png", "tst_ts_2.png", "tst_ts_3.png", "tst_ts_6.png", "tst_ts_5.png", "tst_ts_4.png",
-    "tst_ts_7.png", "tst_ts_8.png", "tst_ts_40.png", "tst_ts_9.png", "tst_ts_3.png",
+// Row i is tool i, built in this order; the records of tools 0 to 9 are the book's, in order
+// (the first forceps earns nothing and has none). Homes of tools that slide in are where
+// they stop; the tape strip's lies on its roll.
+const std::vector<OperationFrame::ToolSpec> kTools = {
+    {"nose_tool_mhq_1.png", {0.0897436f, 0.5f}, 2, 0.8f, 45, false, ToolEntry::kAtHome, {0.09f, 0.13f}, "tst_ts_1.png", "ui_js_1.png", 5},
+    {"nose_tool_ssd.png", {0.184783f, 0.936975f}, 2, 0.5f, -15, true, ToolEntry::kAtHome, {0.28f, 0.23f}, "tst_ts_2.png", "ui_js_2.png", 5},
+    {"nose_tool_qz_2.png", {0.5f, 0.96f}, 0, 0.6f, -15, true, ToolEntry::kAtHome, {0.8f, 0.215f}, "tst_ts_3.png", "ui_js_3.png", 5},
+    {"nose_ui_nz.png", {0.5f, 0.894958f}, 2, 0.8f, -30, true, ToolEntry::kSlidesIn, {0.22f, 0.16f}, "tst_ts_6.png", "ui_js_13.png", 5},
+    {"nose_ui_nhj.png", {0.5f, 0.986928f}, 2, 0.8f, 0, true, ToolEntry::kSlidesIn, {0.55f, 0.16f}, "tst_ts_5.png", "ui_js_5.png", 5},
+    {"nose_ui_jt.png", {0.5f, 0.5f}, 2, 0.8f, 0, true, ToolEntry::kSlidesIn, {0.8f, 0.09f}, "tst_ts_4.png", "ui_js_4.png", 5},
+    {"nose_ui_fz.png", {0.5f, 1}, 2, 0.8f, 0, true, ToolEntry::kSlidesIn, {0.14f, 0.18f}, "tst_ts_7.png", "ui_js_6.png", 5},
+    {"nose_ui_yg.png", {0.5f, 0.985632f}, 2, 0.8f, 0, true, ToolEntry::kSlidesIn, {0.35f, 0.18f}, "tst_ts_8.png", "ui_js_7.png", 5},
+    {"nose_ui_sb.png", {0.5f, 0.5f}, 2, 0.8f, 0, true, ToolEntry::kSlidesIn, {0.55f, 0.1f}, "tst_ts_40.png", "ui_js_29.png", 10},
+    {"nose_tool_sb_2.png", {0.501887f, 0.671053f}, 2, 1, 90, false, ToolEntry::kPlacedByScene, {}, "tst_ts_9.png", "ui_js_8.png", 50},
+    {"nose_tool_qz_2.png", {0.5f, 0.96f}, 1, 0.6f, -15, true, ToolEntry::kAtHome, {0.55f, 0.215f}, "tst_ts_3.png", nullptr, 0},
 };
 
 using OperationFrame::centreOf;
@@ -84,7 +91,7 @@ bool KM_NoseOperationScene::init() {
     const float W = designSize.width, H = designSize.height;
 
     if (!pendingLayers.make(6)) return false;
-    Layer** layers[] = {&innerViewLayer, &toolLayer, &spareLayer, &adLayer, &tipLayer, &balloonLayer};
+    engine::WeakNodePtr<Layer>* layers[] = {&innerViewLayer, &toolLayer, &spareLayer, &adLayer, &tipLayer, &balloonLayer};
     for (int i = 0; i < 6; ++i) *layers[i] = pendingLayers.at(i);
     detailScale = 1.0f;
 
@@ -162,23 +169,6 @@ void KM_NoseOperationScene::initShanKou() {
     }
 }
 
-KWTouchableSprite* KM_NoseOperationScene::makeTool(const char* picture, const Vec2& anchor, int z, float scale,
-                                                   float rotation, bool grey) {
-    KWTouchableSprite* tool = KWTouchableSprite::create(picture);
-    if (!tool) {
-        logError("KM_NoseOperationScene: tool picture \"%s\" is missing", picture);
-        tool = createAutoreleased<KWTouchableSprite>();
-    }
-    tool->setDelegate(this);
-    tool->setTouchEnabled(false);
-    tool->setAnchorPoint(anchor);
-    toolLayer->addChild(tool, z);
-    tool->setScale(scale);
-    tool->setRotation(rotation);
-    if (grey) tool->setColor(kGrey);
-    return tool;
-}
-
 void KM_NoseOperationScene::initTool() {
     const float W = designSize.width, H = designSize.height;
     const float s = layoutScale;
@@ -192,75 +182,40 @@ void KM_NoseOperationScene::initTool() {
         toolLayer->addChild(deskSprite, 0);
     }
 
-    toolRecords = OperationFrame::makeToolRecords(kBookRecords);
+    toolRecords = OperationFrame::makeToolRecords(kTools);
 
     // The off-screen start of a tool that slides in later: right of the window at its home's height.
     auto offScreen = [&](const Vec2& home) {
         return toolLayer->convertToNodeSpace(innerViewLayer->convertToWorldSpace(Vec2(1.2f * W, home.y)));
     };
-    auto addForcepsTip = [](KWTouchableSprite* forceps) {
+    // The tape strip lies on its roll, which is laid just before it.
+    auto layTapeRoll = [&](int row) {
+        if (row != kTapeStrip) return;
+        tapeRoll = Sprite::create("nose_ui_jd.png");
+        if (!tapeRoll) tapeRoll = Sprite::create();
+        tapeRoll->setAnchorPoint(Vec2(0.5625f, 0.441176f));
+        toolLayer->addChild(tapeRoll, 2);
+        tapeRoll->setScale(0.8f);
+        tapeRoll->setColor(kGrey);
+        tapeRoll->setPosition(0.8f * W, 0.1f * H);
+    };
+    const std::vector<OperationFrame::BuiltTool> built = OperationFrame::buildTools(
+        kTools, toolLayer, this, designSize, offScreen, "KM_NoseOperationScene", layTapeRoll);
+    for (int i = 0; i < kToolCount; ++i) {
+        toolSlot(i) = built[i].sprite;
+        toolHomes[i] = built[i].home;
+    }
+    for (KWTouchableSprite* forceps : {forcepsTool1, forcepsTool2}) {
         if (Sprite* tip = Sprite::create("nose_tool_qz.png")) {
             tip->setPosition(centreOf(tip));
             tip->setColor(kGrey);
             forceps->addChild(tip, 1, 10);
         }
-    };
-
-    cottonTool = makeTool("nose_tool_mhq_1.png", Vec2(0.0897436f, 0.5f), 2, 0.8f, 45, false);
-    cottonTool->setTouchEnabled(true);
-    toolHomes[kCotton] = Vec2(0.09f * W, 0.13f * H);
-    cottonTool->setPosition(toolHomes[kCotton]);
-
-    scalpelTool = makeTool("nose_tool_ssd.png", Vec2(0.184783f, 0.936975f), 2, 0.5f, -15, true);
-    toolHomes[kScalpel] = Vec2(0.28f * W, 0.23f * H);
-    scalpelTool->setPosition(toolHomes[kScalpel]);
-
-    forcepsTool2 = makeTool("nose_tool_qz_2.png", Vec2(0.5f, 0.96f), 0, 0.6f, -15, true);
-    addForcepsTip(forcepsTool2);
-    toolHomes[kForceps2] = Vec2(0.8f * W, 0.215f * H);
-    forcepsTool2->setPosition(toolHomes[kForceps2]);
-
-    clipTool = makeTool("nose_ui_nz.png", Vec2(0.5f, 0.894958f), 2, 0.8f, -30, true);
-    toolHomes[kClip] = Vec2(0.22f * W, 0.16f * H);
-    clipTool->setPosition(offScreen(toolHomes[kClip]));
-
-    ointmentTool = makeTool("nose_ui_nhj.png", Vec2(0.5f, 0.986928f), 2, 0.8f, 0, true);
-    toolHomes[kOintment] = Vec2(0.55f * W, 0.16f * H);
-    ointmentTool->setPosition(offScreen(toolHomes[kOintment]));
-
-    plateTool = makeTool("nose_ui_jt.png", Vec2(0.5f, 0.5f), 2, 0.8f, 0, true);
-    toolHomes[kPlate] = Vec2(0.8f * W, 0.09f * H);
-    plateTool->setPosition(offScreen(toolHomes[kPlate]));
-
-    sutureTool = makeTool("nose_ui_fz.png", Vec2(0.5f, 1), 2, 0.8f, 0, true);
-    toolHomes[kSuture] = Vec2(0.14f * W, 0.18f * H);
-    sutureTool->setPosition(offScreen(toolHomes[kSuture]));
-
-    ointmentTool2 = makeTool("nose_ui_yg.png", Vec2(0.5f, 0.985632f), 2, 0.8f, 0, true);
-    toolHomes[kOintment2] = Vec2(0.35f * W, 0.18f * H);
-    ointmentTool2->setPosition(offScreen(toolHomes[kOintment2]));
-
-    gauzeTool = makeTool("nose_ui_sb.png", Vec2(0.5f, 0.5f), 2, 0.8f, 0, true);
-    toolHomes[kGauze] = Vec2(0.55f * W, 0.1f * H);
-    gauzeTool->setPosition(offScreen(toolHomes[kGauze]));
-
-    tapeRoll = Sprite::create("nose_ui_jd.png");
-    if (!tapeRoll) tapeRoll = Sprite::create();
-    tapeRoll->setAnchorPoint(Vec2(0.5625f, 0.441176f));
-    toolLayer->addChild(tapeRoll, 2);
-    tapeRoll->setScale(0.8f);
-    tapeRoll->setColor(kGrey);
-    tapeRoll->setPosition(0.8f * W, 0.1f * H);
-    tapeStripTool = makeTool("nose_tool_sb_2.png", Vec2(0.501887f, 0.671053f), 2, 1, 90, false);
+    }
     toolHomes[kTapeStrip] = toToolLayer(tapeRoll, Vec2(85 * s, 112 * s));
     tapeStripTool->setPosition(toolHomes[kTapeStrip]);
     tapeStripTool->setOpacity(0);
     tapeRoll->setPosition(offScreen(toolHomes[kTapeStrip]));
-
-    forcepsTool1 = makeTool("nose_tool_qz_2.png", Vec2(0.5f, 0.96f), 1, 0.6f, -15, true);
-    addForcepsTip(forcepsTool1);
-    toolHomes[kForceps1] = Vec2(0.55f * W, 0.215f * H);
-    forcepsTool1->setPosition(toolHomes[kForceps1]);
 
     lockSprite = Sprite::create("suo.png");
     if (lockSprite) {
@@ -330,8 +285,8 @@ bool KM_NoseOperationScene::tapeTurnHasCome() const {
 
 // --- lookups ---------------------------------------------------------------------------------
 
-KWTouchableSprite*& KM_NoseOperationScene::toolSlot(int index) {
-    static KWTouchableSprite* none = nullptr;
+engine::WeakNodePtr<KWTouchableSprite>& KM_NoseOperationScene::toolSlot(int index) {
+    static engine::WeakNodePtr<KWTouchableSprite> none;
     switch (index) {
         case kCotton: return cottonTool;
         case kScalpel: return scalpelTool;
@@ -505,7 +460,7 @@ void KM_NoseOperationScene::replaceIconPicture(KWTouchableSprite* tool) {
     if (index < 0) return;
     const Size design = designSize;
     OperationFrame::showTip(
-        tipPicture, tipLayer, kTipPictures[index],
+        tipPicture, tipLayer, OperationFrame::tipOf(kTools, index),
         [design](const Size& tip) { return Vec2(design.width - 0.5f * tip.width, 0.6f * design.height); }, 0.5f);
 }
 

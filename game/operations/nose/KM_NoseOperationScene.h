@@ -9,6 +9,7 @@
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/dialogs/UI_DialogDelegates.h"
 #include "game/hall/KM_CommonTopToolBarLayer.h"
 #include "game/operations/OperationFrame.h"
@@ -170,9 +171,7 @@ protected:
 private:
     using TQIAPScene::init;
 
-    KWTouchableSprite* makeTool(const char* picture, const engine::Vec2& anchor, int z, float scale,
-                                float rotation, bool grey);
-    KWTouchableSprite*& toolSlot(int index);
+    engine::WeakNodePtr<KWTouchableSprite>& toolSlot(int index);
     // The frame's target test: within half the marker's width of its position on both axes.
     bool hitsTargetMarker(const engine::Vec2& pointInToolLayer) const;
     engine::Vec2 markerPointInToolLayer() const;
@@ -186,55 +185,55 @@ private:
     bool tapeTurnHasCome() const;
 
     // Sub-layers: siblings of this layer in the scene; held here only until scene() adds them.
-    engine::Layer* innerViewLayer = nullptr;
-    engine::Layer* spareLayer = nullptr;
-    engine::Layer* adLayer = nullptr;
-    engine::Layer* toolLayer = nullptr;
-    engine::Layer* tipLayer = nullptr;
-    engine::Layer* balloonLayer = nullptr;
+    engine::WeakNodePtr<engine::Layer> innerViewLayer;
+    engine::WeakNodePtr<engine::Layer> spareLayer;
+    engine::WeakNodePtr<engine::Layer> adLayer;
+    engine::WeakNodePtr<engine::Layer> toolLayer;
+    engine::WeakNodePtr<engine::Layer> tipLayer;
+    engine::WeakNodePtr<engine::Layer> balloonLayer;
     OperationFrame::SubLayers pendingLayers;
 
-    KM_CommonTopToolBarLayer* toolBar = nullptr;  // in the scene, set by scene()
+    engine::WeakNodePtr<KM_CommonTopToolBarLayer> toolBar;  // in the scene, set by scene()
     engine::Size designSize;
     float layoutScale = 1.0f;
     float detailScale = 1.0f;
-    engine::Sprite* adStrip = nullptr;
-    engine::Sprite* backgroundPicture = nullptr;
+    engine::WeakNodePtr<engine::Sprite> adStrip;
+    engine::WeakNodePtr<engine::Sprite> backgroundPicture;
     int patientIndex = 1;
-    engine::MenuItemImage* miniGameButton = nullptr;
+    engine::WeakNodePtr<engine::MenuItemImage> miniGameButton;
 
-    engine::Sprite* woundMark = nullptr;
-    engine::Sprite* swabSmear = nullptr;
-    engine::ProgressTimer* incisionBar = nullptr;
-    engine::Sprite* openWound = nullptr;
-    engine::Sprite* innerView = nullptr;
-    engine::Sprite* boneSprite = nullptr;
-    engine::Sprite* boneOverlay = nullptr;
-    engine::Sprite* deskSprite = nullptr;
+    engine::WeakNodePtr<engine::Sprite> woundMark;
+    engine::WeakNodePtr<engine::Sprite> swabSmear;
+    engine::WeakNodePtr<engine::ProgressTimer> incisionBar;
+    engine::WeakNodePtr<engine::Sprite> openWound;
+    engine::WeakNodePtr<engine::Sprite> innerView;
+    engine::WeakNodePtr<engine::Sprite> boneSprite;
+    engine::WeakNodePtr<engine::Sprite> boneOverlay;
+    engine::WeakNodePtr<engine::Sprite> deskSprite;
 
-    KWTouchableSprite* cottonTool = nullptr;
-    KWTouchableSprite* scalpelTool = nullptr;
-    KWTouchableSprite* forcepsTool1 = nullptr;
-    KWTouchableSprite* forcepsTool2 = nullptr;
-    KWTouchableSprite* clipTool = nullptr;
-    KWTouchableSprite* ointmentTool = nullptr;
-    KWTouchableSprite* plateTool = nullptr;
-    KWTouchableSprite* sutureTool = nullptr;
-    KWTouchableSprite* ointmentTool2 = nullptr;
-    KWTouchableSprite* gauzeTool = nullptr;
-    KWTouchableSprite* tapeStripTool = nullptr;
-    engine::Sprite* tapeRoll = nullptr;
-    engine::Sprite* lockSprite = nullptr;
+    engine::WeakNodePtr<KWTouchableSprite> cottonTool;
+    engine::WeakNodePtr<KWTouchableSprite> scalpelTool;
+    engine::WeakNodePtr<KWTouchableSprite> forcepsTool1;
+    engine::WeakNodePtr<KWTouchableSprite> forcepsTool2;
+    engine::WeakNodePtr<KWTouchableSprite> clipTool;
+    engine::WeakNodePtr<KWTouchableSprite> ointmentTool;
+    engine::WeakNodePtr<KWTouchableSprite> plateTool;
+    engine::WeakNodePtr<KWTouchableSprite> sutureTool;
+    engine::WeakNodePtr<KWTouchableSprite> ointmentTool2;
+    engine::WeakNodePtr<KWTouchableSprite> gauzeTool;
+    engine::WeakNodePtr<KWTouchableSprite> tapeStripTool;
+    engine::WeakNodePtr<engine::Sprite> tapeRoll;
+    engine::WeakNodePtr<engine::Sprite> lockSprite;
 
     std::vector<engine::Vec2> toolHomes;
     std::vector<bool> toolDoneFlags;
     std::vector<bool> toolPendingFlags;
     engine::RefPtr<GameRefArray> toolRecords;  // the book reads it for its whole life
-    UI_GameToolsResultDialog* toolsBook = nullptr;  // child of tipLayer, set by bookInit
+    engine::WeakNodePtr<UI_GameToolsResultDialog> toolsBook;  // child of tipLayer, set by bookInit
 
-    engine::Sprite* targetMarker = nullptr;
-    engine::Sprite* promptFinger = nullptr;
-    engine::Sprite* tipPicture = nullptr;
+    engine::WeakNodePtr<engine::Sprite> targetMarker;
+    engine::WeakNodePtr<engine::Sprite> promptFinger;
+    engine::WeakNodePtr<engine::Sprite> tipPicture;
 
     bool stepRunning = false;
     bool finished = false;
@@ -243,7 +242,7 @@ private:
     float scalpelLastY = 0;
     float scalpelStartY = 0;  // the marker's y when the scalpel reached the cut
     int clipStage = 0;
-    engine::Sprite* placedClip = nullptr;
+    engine::WeakNodePtr<engine::Sprite> placedClip;
     int stitchCount = 0;
     int tapeStripCount = 0;
 };

@@ -197,7 +197,7 @@ void KM_NoseOperationScene::afterMovetooTarget(KWTouchableSprite* tool) {
 }
 
 void KM_NoseOperationScene::removeTool(int index) {
-    KWTouchableSprite*& slot = toolSlot(index);
+    engine::WeakNodePtr<KWTouchableSprite>& slot = toolSlot(index);
     if (!slot) return;
     KWTouchableSprite* tool = slot;
     slot = nullptr;

@@ -116,14 +116,22 @@ TEST_F(ActionManagerTest, RemovalWithCleanupStopsAPendingActionOfAnotherNodeInTh
     Node* victim = node();
     Node* victimChild = Node::create();
     victim->addChild(victimChild);
-    bool victimRan = false, childRan = false;
-    remover->runAction(CallFunc::create([&] { victim->removeFromParentAndCleanup(true); }));
+    Node* bystander = node();
+    bool removed = false, victimRan = false, childRan = false, bystanderRan = false;
+    remover->runAction(CallFunc::create([&] {
+        victim->removeFromParentAndCleanup(true);
+        removed = true;
+    }));
     victim->runAction(CallFunc::create([&] { victimRan = true; }));
     victimChild->runAction(CallFunc::create([&] { childRan = true; }));
+    bystander->runAction(CallFunc::create([&] { bystanderRan = true; }));
     AutoreleasePool::instance().drain();  // the victim dies with the removal
     frames(1);
+    EXPECT_TRUE(removed);
     EXPECT_FALSE(victimRan);
     EXPECT_FALSE(childRan);
+    // Control: an action pending behind the removed ones still runs in that update.
+    EXPECT_TRUE(bystanderRan);
 }
 
 TEST_F(ActionManagerTest, ActionsOfANodeStartedOffStageWaitAndCaptureAtStart) {

@@ -46,7 +46,7 @@ TEST(Ref, RefPtrKeepsObjectAliveAcrossDrain) {
     engine::RefPtr<Tracked> copy = held;
     EXPECT_EQ(held->referenceCount(), 2u);
     engine::RefPtr<Tracked> moved = std::move(copy);
-    EXPECT_FALSE(copy);
+    EXPECT_FALSE(copy);  // NOLINT(bugprone-use-after-move): a moved-from pointer is empty
     EXPECT_EQ(held->referenceCount(), 2u);
     held = nullptr;
     moved.reset();

@@ -1,5 +1,6 @@
 // The scene stack: deferred switches, exit and cleanup order, pausing covered scenes and
-// stopping dropped ones at once, the overlay root and the frame order.
+// stopping dropped ones at once, the overlay root, the frame order and the release of
+// textures at a scene change.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +8,9 @@
 #include <utility>
 
 #include "engine/director/Director.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scheduler/MainThreadQueue.h"
 #include "tests/engine/director/SceneRecorder.h"
 
@@ -162,17 +166,30 @@ TEST_F(SceneStackTest, ReplacedSceneTimersFireNoMoreOnceTheReplaceIsRequested) {
 }
 
 TEST_F(SceneStackTest, ReplaceFromATimerStopsTheOldSceneRemainingTimersInThatPass) {
-    RefPtr<Scene> a = make("A");
-    Node* first = Node::create();
-    Node* second = Node::create();
-    a->addChild(first);
-    a->addChild(second);
-    bool secondFired = false;
-    first->scheduleOnce([&](float) { director.replaceScene(make("B")); }, 0.1f, "go");
-    second->scheduleOnce([&](float) { secondFired = true; }, 0.1f, "other");
-    stack({a});
-    steps(10);
-    EXPECT_FALSE(secondFired);
+    // Answers whether the second of two timers due in the same pass fired, the first one
+    // replacing the scene or not.
+    auto secondFires = [this](bool replace) {
+        director.reset();
+        RefPtr<Scene> a = make("A");
+        RefPtr<Scene> b = make("B");
+        Node* first = Node::create();
+        Node* second = Node::create();
+        a->addChild(first);
+        a->addChild(second);
+        bool firstFired = false, secondFired = false;
+        first->scheduleOnce([&, replace](float) {
+            firstFired = true;
+            if (replace) director.replaceScene(b);
+        }, 0.1f, "go");
+        second->scheduleOnce([&](float) { secondFired = true; }, 0.1f, "other");
+        stack({a});
+        steps(10);
+        EXPECT_TRUE(firstFired);
+        EXPECT_EQ(director.getRunningScene(), replace ? b.get() : a.get());
+        return secondFired;
+    };
+    EXPECT_FALSE(secondFires(true));
+    EXPECT_TRUE(secondFires(false));  // control: without the replace it is due in that pass
 }
 
 TEST_F(SceneStackTest, PopThenReplaceInOneCallback) {
@@ -383,3 +400,28 @@ TEST_F(SceneStackTest, ALeftSceneNothingHoldsIsDestroyedBeforeTheNewSceneEnters)
 }
 
 }  // namespace
+
+// Textures only the left scene used are released once it has gone; those the incoming scene
+// shows, and those held elsewhere, stay.
+TEST_F(SceneStackTest, SceneChangeReleasesTexturesNoSceneUses) {
+    TextureCache& cache = TextureCache::instance();
+    cache.removeAllTextures();
+    Texture2D* oldOnly = cache.addImage(Image(2, 2, packRgba(1, 1, 1, 255)), "old-only");
+    Texture2D* shared = cache.addImage(Image(2, 2, packRgba(2, 2, 2, 255)), "shared");
+    RefPtr<Texture2D> heldElsewhere = cache.addImage(Image(2, 2, packRgba(3, 3, 3, 255)), "held");
+    Scene* first = make("first");
+    first->addChild(Sprite::createWithTexture(oldOnly));
+    first->addChild(Sprite::createWithTexture(shared));
+    director.runWithScene(first);
+    steps(2);
+    EXPECT_EQ(cache.getTextureCount(), 3u) << "nothing changes while the scene stays";
+
+    Scene* second = make("second");
+    second->addChild(Sprite::createWithTexture(shared));
+    director.replaceScene(second);
+    steps(1);
+    EXPECT_EQ(cache.getTextureForKey("old-only"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("shared"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("held"), nullptr);
+    cache.removeAllTextures();
+}

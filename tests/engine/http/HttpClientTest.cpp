@@ -234,7 +234,7 @@ TEST_F(HttpClientTest, FailuresAreReportedWithAReadableError) {
 }
 
 TEST_F(HttpClientTest, HttpsTrustsOnlyTheConfiguredCaAndTheCertifiedHost) {
-    struct Case {
+    struct Case {  // NOLINT(clang-analyzer-optin.performance.Padding): fields in the order the table reads
         const char* name;
         bool trustTestCa;
         std::string url;

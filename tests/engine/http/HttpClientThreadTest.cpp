@@ -89,7 +89,7 @@ TEST_F(HttpClientThreadTest, ManySendersAtOnceEachGetTheirOwnAnswerOnTheMainThre
             }
         });
     }
-    bool complete = httptest::drainUntil([&] { return answers.size() == kThreads * kPerThread; });
+    bool complete = httptest::drainUntil([&] { return answers.size() == static_cast<size_t>(kThreads) * kPerThread; });
     for (auto& sender : senders) sender.join();
     ASSERT_TRUE(complete) << answers.size() << " answers arrived";
     EXPECT_EQ(offThread, 0);

@@ -44,32 +44,6 @@ InkBox inkBox(const Image& image) {
 
 }  // namespace
 
-TEST(Utf8, DecodesWellFormedAndReplacesEachBrokenByte) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::u32string expected;
-    };
-    const Case cases[] = {
-        {"ascii", "Hi!", U"Hi!"},
-        {"two-byte", "\xC3\xA9", U"\u00E9"},
-        {"cjk", "\xE4\xB8\xAD\xE6\x96\x87", U"\u4E2D\u6587"},
-        {"four-byte", "\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"lone continuation", "a\x80" "b", U"a\uFFFDb"},
-        {"overlong", "\xC0\x80", U"\uFFFD\uFFFD"},
-        {"overlong three-byte", "\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},
-        {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
-        {"past U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"truncated at end", "x\xE4\xB8", U"x\uFFFD\uFFFD"},
-        {"truncated before ascii", "\xE4\xB8z", U"\uFFFD\uFFFDz"},
-        {"invalid lead", "\xFF\xF5", U"\uFFFD\uFFFD"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(decodeUtf8(c.bytes), c.expected) << c.name;
-    }
-    EXPECT_EQ(encodeUtf8(U"a\u00E9\u4E2D\U0001F600"), "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
-}
-
 TEST(BreakLines, SplitsAtNewlinesAndWrapsAtSpacesCjkAndInsideLongWords) {
     struct Case {
         const char* name;

@@ -112,7 +112,9 @@ TEST_F(MenuItemTest, ImageItemCreatedWithATargetCallsItsHandler) {
         void onTap(Ref* sender) { last = sender; }
         Ref* last = nullptr;
     };
-    Target* target = new Target;
+    // Held by the pointer alone, so a failed assertion below still frees it.
+    RefPtr<Target> target(new Target);
+    target->release();
     RefPtr<MenuItemImage> item =
         MenuItemImage::create(normal, pressed, disabled, target, menu_selector(Target::onTap));
     ASSERT_NE(item, nullptr);
@@ -122,7 +124,6 @@ TEST_F(MenuItemTest, ImageItemCreatedWithATargetCallsItsHandler) {
     item->setEnabled(false);
     item->activate();
     EXPECT_EQ(target->last, nullptr) << "a disabled item runs nothing";
-    target->release();
 }
 
 TEST_F(MenuItemTest, PicturesTakenOffTheItemAreForgottenNotTouched) {

@@ -188,7 +188,8 @@ TEST_F(MenuTouchTest, LeavingTheStageCancelsAPress) {
 class KeepPressMenu : public Menu {
 public:
     static KeepPressMenu* create(MenuItem* item) { return createAutoreleased<KeepPressMenu>(std::vector<MenuItem*>{item}); }
-    void onExit() override { Layer::onExit(); }
+    // Skips the menu's own leave step, as a game menu that keeps its held item does.
+    void onExit() override { Layer::onExit(); }  // NOLINT(bugprone-parent-virtual-call)
 };
 
 TEST_F(MenuTouchTest, SubclassCanSkipTheCancelByCallingTheLayerExit) {
@@ -224,14 +225,15 @@ TEST_F(MenuTouchTest, CallbacksReceiveTheSender) {
     tap(kOnB);
     EXPECT_EQ(senders, std::vector<Ref*>{b});
 
-    Handler* handler = new Handler;
+    // Held by the pointer alone, so a failed assertion below still frees it.
+    RefPtr<Handler> handler(new Handler);
+    handler->release();
     MenuItemSprite* item = MenuItemSprite::create(block(10, 10), nullptr, handler, menu_selector(Handler::onTap));
     ASSERT_NE(item, nullptr);
     item->setPosition(0, 100);
     menu->addChild(item);
     tap(Vec2(100, 200));
     EXPECT_EQ(handler->senders, std::vector<Ref*>{item});
-    handler->release();
 }
 
 TEST_F(MenuTouchTest, CallbackMayRemoveTheMenusLayerWithCleanup) {

@@ -1,9 +1,12 @@
 // Picture decoding and encoding: round trips, pixel formats, and damaged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -181,8 +184,15 @@ TEST(Image, LoadFileReportsMissingFile) {
 TEST(Image, SavePngWritesAtomicallyAndReportsFailure) {
     TempDir dir;
     std::string path = dir.file("shot.png");
+    ASSERT_TRUE(checkerboard().savePng(dir.file("other.png")));
     ASSERT_TRUE(checkerboard().savePng(path));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    ASSERT_TRUE(checkerboard().savePng(path));  // over an existing file
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"other.png", "shot.png"}));  // no temporary left
     Image loaded = Image::loadFile(path);
     EXPECT_EQ(loaded.pixels(), checkerboard().pixels());
 

@@ -228,6 +228,98 @@ TEST_F(RendererTest, RepeatTilesAPictureOfAnySize) {
     EXPECT_TRUE(pixelNear(clamped, 45, 5, kBlue));
 }
 
+// A 6 x 2 page holding two 2 x 2 regions with one-pixel gaps: the left region red over
+// green, the right one blue over white; the gaps are magenta so leaks show.
+RefPtr<Texture2D> twoRegionPage() {
+    Image page(7, 2, packRgba(255, 0, 255, 255));
+    page.setPixel(1, 0, kRed);
+    page.setPixel(2, 0, kRed);
+    page.setPixel(1, 1, kGreen);
+    page.setPixel(2, 1, kGreen);
+    page.setPixel(4, 0, kBlue);
+    page.setPixel(5, 0, kBlue);
+    page.setPixel(4, 1, kWhite);
+    page.setPixel(5, 1, kWhite);
+    return Texture2D::createWithImage(page);
+}
+
+TEST_F(RendererTest, RegionsOfOnePageDrawTheirOwnPixelsInOneCall) {
+    RefPtr<Texture2D> page = twoRegionPage();
+    RefPtr<Texture2D> left = Texture2D::createRegion(page.get(), Rect(1, 0, 2, 2));
+    RefPtr<Texture2D> right = Texture2D::createRegion(page.get(), Rect(4, 0, 2, 2));
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->getPixelsWide(), 2);
+    EXPECT_EQ(left->getPixelsHigh(), 2);
+    Image frame = drawFrame([&](Renderer& r) {
+        r.drawQuad(left.get(), texturedQuad(Rect(0, 0, 20, 20)), kIdentity, 0);
+        r.drawQuad(right.get(), texturedQuad(Rect(30, 0, 20, 20)), kIdentity, 0);
+        r.drawQuad(left.get(), texturedQuad(Rect(0, 30, 20, 20)), kIdentity, 0);
+    });
+    EXPECT_EQ(enginetest::sharedRenderer()->getLastDrawCallCount(), 1u);
+    // Top rows are the upper halves (a picture's edge is only as clean as its page's border,
+    // which the art generator makes a copy of the edge).
+    EXPECT_TRUE(pixelNear(frame, 10, 18, kRed, 8));
+    EXPECT_TRUE(pixelNear(frame, 10, 2, kGreen, 8));
+    EXPECT_TRUE(pixelNear(frame, 40, 18, kBlue, 8));
+    EXPECT_TRUE(pixelNear(frame, 40, 2, kWhite, 8));
+    EXPECT_TRUE(pixelNear(frame, 10, 48, kRed, 8));
+
+    // Outside the page: no region.
+    LogCapture log;
+    EXPECT_EQ(Texture2D::createRegion(page.get(), Rect(6, 0, 2, 2)), nullptr);
+    EXPECT_TRUE(log.contains("outside"));
+}
+
+TEST_F(RendererTest, RegionsRepeatAndClampWithinThemselves) {
+    RefPtr<Texture2D> page = twoRegionPage();
+    RefPtr<Texture2D> left = Texture2D::createRegion(page.get(), Rect(1, 0, 2, 2));
+    // Twice across: red over green, twice, never the gap's magenta.
+    left->setWrap(TextureWrap::Repeat, TextureWrap::Clamp);
+    Image tiled = drawFrame([&](Renderer& r) {
+        r.drawQuad(left.get(), texturedQuad(Rect(0, 0, 40, 20), {255, 255, 255, 255}, 2, 1), kIdentity, 0);
+    });
+    for (int x : {6, 13, 26, 33}) {
+        EXPECT_TRUE(pixelNear(tiled, x, 17, kRed, 8)) << x;
+        EXPECT_TRUE(pixelNear(tiled, x, 3, kGreen, 8)) << x;
+    }
+    // Clamped past its edge, it stretches its own last column, not its neighbour's pixels.
+    left->setWrap(TextureWrap::Clamp);
+    Image clamped = drawFrame([&](Renderer& r) {
+        r.drawQuad(left.get(), texturedQuad(Rect(0, 0, 40, 20), {255, 255, 255, 255}, 2, 1), kIdentity, 0);
+    });
+    EXPECT_TRUE(pixelNear(clamped, 35, 17, kRed, 8));
+    EXPECT_TRUE(pixelNear(clamped, 35, 3, kGreen, 8));
+}
+
+TEST_F(RendererTest, UnturnedQuadsLandOnWholePixels) {
+    // A 2 x 1 picture, red then green, drawn at a fractional position texel for pixel: both
+    // pixels come out pure rather than mixed.
+    Image picture(2, 1, 0u);
+    picture.setPixel(0, 0, kRed);
+    picture.setPixel(1, 0, kGreen);
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(picture);
+    for (float shift : {0.3f, 0.5f, 0.7f}) {
+        Image frame = drawFrame([&](Renderer& r) {
+            r.drawQuad(texture.get(), texturedQuad(Rect(10 + shift, 10 + shift, 2, 1)), kIdentity, 0);
+        });
+        const int x = shift < 0.5f ? 10 : 11;
+        EXPECT_TRUE(pixelNear(frame, x, 10 + (shift < 0.5f ? 0 : 1), kRed, 2)) << shift;
+        EXPECT_TRUE(pixelNear(frame, x + 1, 10 + (shift < 0.5f ? 0 : 1), kGreen, 2)) << shift;
+    }
+}
+
+TEST_F(RendererTest, ManySpritesSplitIntoChunksDrawEveryOne) {
+    // More quads than one chunk of 16-bit indices holds, in one texture: every one is drawn.
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(Image(1, 1, kGreen));
+    Image frame = drawFrame([&](Renderer& r) {
+        for (int i = 0; i < 64 * 64; ++i)
+            r.drawQuad(texture.get(), texturedQuad(Rect(float(i % 64), float(i / 64), 1, 1)), kIdentity, 0);
+    });
+    for (int y = 0; y < 64; y += 7)
+        for (int x = 0; x < 64; x += 5) ASSERT_TRUE(pixelNear(frame, x, y, kGreen, 2)) << x << "," << y;
+    EXPECT_GT(enginetest::sharedRenderer()->getLastDrawCallCount(), 1u);
+}
+
 TEST_F(RendererTest, TriangleFanFillsARadialSector) {
     // Quarter disc of radius 30 around (32, 32), from 12 o'clock clockwise to 3 o'clock.
     std::vector<Vertex> fan;

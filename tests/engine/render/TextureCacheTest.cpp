@@ -1,5 +1,9 @@
-// The texture cache: one texture per path, failures, and purging of unused textures only.
+// The texture cache: one texture per path, failures, purging of unused textures only, and
+// pictures served from atlas pages.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "RenderTestSupport.h"
 #include "engine/core/Log.h"
@@ -13,6 +17,7 @@
 
 using namespace engine;
 using enginetest::TempDir;
+namespace fs = std::filesystem;
 
 class TextureCacheTest : public ::testing::Test {
 protected:
@@ -98,6 +103,91 @@ TEST_F(TextureCacheTest, PackageNamesResolveToTheSameTextureAsTheirFullPath) {
     files.setPackageRoot(previousRoot);
 }
 
+// A package with one atlas page holding two pictures (each also present as its own file).
+class TextureCacheAtlasTest : public TextureCacheTest {
+protected:
+    void SetUp() override {
+        TextureCacheTest::SetUp();
+        previousRoot = FileUtils::instance().getPackageRoot();
+        FileUtils::instance().setPackageRoot(dir.path());
+        Image page(8, 4, packRgba(0, 0, 0, 255));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) page.setPixel(1 + x, 1 + y, packRgba(200, 0, 0, 255));
+        ASSERT_TRUE(fs::create_directories(dir.file("atlas")));
+        ASSERT_TRUE(page.savePng(dir.file("atlas/p-0.png")));
+        ASSERT_TRUE(fs::create_directories(dir.file("ui")));
+        ASSERT_TRUE(Image(3, 2, packRgba(200, 0, 0, 255)).savePng(dir.file("ui/red.png")));
+        ASSERT_TRUE(Image(2, 2, packRgba(0, 0, 200, 255)).savePng(dir.file("ui/blue.png")));
+        writeIndex("# picture page x y width height\n"
+                   "ui/red.png atlas/p-0.png 1 1 3 2\n"
+                   "ui/blue.png atlas/p-0.png 5 1 2 2\n");
+    }
+    void TearDown() override {
+        TextureCacheTest::TearDown();
+        FileUtils::instance().setPackageRoot(previousRoot);
+    }
+    void writeIndex(const std::string& text) {
+        std::FILE* file = std::fopen(dir.file("atlas/index.txt").c_str(), "wb");
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+        cache.reloadAtlasIndex();
+    }
+    std::string previousRoot;
+};
+
+TEST_F(TextureCacheAtlasTest, PackedPicturesAreRegionsOfOneDecodedPage) {
+    Texture2D* red = cache.addImage("ui/red.png");
+    Texture2D* blue = cache.addImage(dir.file("ui/blue.png"));  // a full path finds it too
+    ASSERT_TRUE(red && blue);
+    EXPECT_TRUE(red->isRegion());
+    EXPECT_EQ(red->getPixelsWide(), 3);
+    EXPECT_EQ(red->getPixelsHigh(), 2);
+    EXPECT_EQ(red->getSourceName(), "ui/red.png");
+    EXPECT_EQ(red->getDrawTexture(), blue->getDrawTexture()) << "one page for both";
+    EXPECT_EQ(cache.getAtlasPageCount(), 1u);
+    EXPECT_FLOAT_EQ(red->getRegionOffset().x, 1.0f / 8);
+    EXPECT_FLOAT_EQ(red->getRegionScale().y, 2.0f / 4);
+    EXPECT_EQ(cache.addImage("ui/red.png"), red);
+    // A picture outside the index loads alone.
+    ASSERT_TRUE(Image(1, 1, 0u).savePng(dir.file("ui/alone.png")));
+    Texture2D* alone = cache.addImage("ui/alone.png");
+    ASSERT_NE(alone, nullptr);
+    EXPECT_FALSE(alone->isRegion());
+}
+
+TEST_F(TextureCacheAtlasTest, UnusedPagesGoWithTheirLastPicture) {
+    RefPtr<Texture2D> red = cache.addImage("ui/red.png");
+    cache.addImage("ui/blue.png");
+    AutoreleasePool::instance().drain();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureCount(), 1u);
+    EXPECT_EQ(cache.getAtlasPageCount(), 1u) << "red still holds the page";
+    red = nullptr;
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureCount(), 0u);
+    EXPECT_EQ(cache.getAtlasPageCount(), 0u);
+}
+
+TEST_F(TextureCacheAtlasTest, BadIndexLinesAndMissingPagesFallBackToTheFiles) {
+    LogCapture log;
+    writeIndex("ui/red.png atlas/p-0.png 1 1 three 2\n"
+               "ui/blue.png atlas/missing.png 5 1 2 2\n");
+    Texture2D* red = cache.addImage("ui/red.png");
+    Texture2D* blue = cache.addImage("ui/blue.png");
+    ASSERT_TRUE(red && blue);
+    EXPECT_FALSE(red->isRegion());
+    EXPECT_FALSE(blue->isRegion());
+    EXPECT_EQ(blue->getPixelsWide(), 2);
+    EXPECT_TRUE(log.contains("malformed"));
+    EXPECT_TRUE(log.contains("missing.png"));
+    // A spot outside its page is refused the same way.
+    cache.removeAllTextures();
+    writeIndex("ui/red.png atlas/p-0.png 6 3 3 2\n");
+    Texture2D* outside = cache.addImage("ui/red.png");
+    ASSERT_NE(outside, nullptr);
+    EXPECT_FALSE(outside->isRegion());
+}
+
 // Loading ahead: pictures decoded on the worker become uploaded textures within the frame
 // budget; a scene asking first takes the same picture; unclaimed ones outlive purges for a
 // while, claimed ones follow the usual rule.
@@ -162,4 +252,20 @@ TEST_F(TextureCacheTest, UploadsStopAtTheBudget) {
     EXPECT_EQ(cache.getTextureCount(), 1u);
     cache.finishPreloads();
     EXPECT_EQ(cache.getTextureCount(), names.size());
+}
+
+TEST_F(TextureCacheAtlasTest, LoadingAPackedPictureAheadLoadsItsPageOnce) {
+    cache.preloadImages({"ui/red.png", "ui/blue.png"});
+    cache.finishPreloads();
+    EXPECT_EQ(cache.getTextureCount(), 1u) << "one page, not two pictures";
+    Texture2D* red = cache.addImage("ui/red.png");
+    Texture2D* blue = cache.addImage("ui/blue.png");
+    ASSERT_TRUE(red && blue);
+    EXPECT_TRUE(red->isRegion());
+    EXPECT_EQ(red->getDrawTexture(), blue->getDrawTexture());
+    EXPECT_EQ(cache.getAtlasPageCount(), 1u);
+    EXPECT_EQ(cache.getTextureCount(), 2u) << "the page moved from the loaded-ahead textures to the pages";
+    // Loading ahead again finds the page loaded.
+    cache.preloadImages({"ui/red.png"});
+    EXPECT_EQ(cache.getPreloadPendingCount(), 0u);
 }

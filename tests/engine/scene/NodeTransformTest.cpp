@@ -105,7 +105,7 @@ TEST_F(NodeTransform, BoundingBoxIsTheAxisAlignedBoxOfTheTurnedContent) {
     n->setRotation(90);
     EXPECT_RECT_NEAR(n->getBoundingBox(), 90, 30, 20, 40);
     n->setRotation(45);
-    const float half = (40 + 20) / 2 / std::sqrt(2.0f);  // half-diagonal extent per axis
+    const float half = (40.0f + 20.0f) / 2 / std::sqrt(2.0f);  // half-diagonal extent per axis
     EXPECT_RECT_NEAR(n->getBoundingBox(), 100 - half, 50 - half, 2 * half, 2 * half);
     n->setRotation(0);
     n->setScale(-2, 0.5f);

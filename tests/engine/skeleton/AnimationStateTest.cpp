@@ -2,6 +2,7 @@
 // the listener order, cross-fades, time scale and the setup pose.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ protected:
     }
 
     void step(float seconds, float dt = 0.1f) {
-        for (float t = 0; t < seconds - 1e-4f; t += dt) node->update(dt);
+        const int steps = int(std::ceil((seconds - 1e-4f) / dt));
+        for (int i = 0; i < steps; ++i) node->update(dt);
     }
 
     RefPtr<SkeletonAnimation> node;

@@ -96,6 +96,11 @@ TEST(SkeletonDraw, RotatedTrimmedRegionsAndAMeshLandOnTheirPixelsInOneBatch) {
         EXPECT_TRUE(enginetest::pixelNear(frame, int(p.x), int(p.y), 0x000000FFu)) << "trimmed away " << p.x << "," << p.y;
     EXPECT_TRUE(enginetest::pixelNear(frame, 6, 6, 0xFFFF00FFu)) << "inside the mesh";
     EXPECT_TRUE(enginetest::pixelNear(frame, 14, 6, 0x000000FFu)) << "beside the mesh";
+
+    // Slot outlines: the mesh's hull too (its right edge runs up x = 10, over the pixel column 9..10).
+    node->setDebugSlotsEnabled(true);
+    Image outlined = enginetest::drawFrame([&](Renderer& r) { node->visit(r, AffineTransform::identity()); });
+    EXPECT_TRUE(enginetest::pixelNear(outlined, 9, 6, 0x0000FFFFu, 60)) << "the mesh hull outline";
 }
 
 TEST(SkeletonDraw, PremultipliedPagesAndAdditiveSlotsBlendRight) {

@@ -268,6 +268,20 @@ TEST(SkeletonPose, OneSkeletonInBothDialectsPosesAlike) {
     EXPECT_NEAR(a->findSlot("leg")->deform[3], 2, 1e-4f);
 }
 
+TEST(SkeletonPose, TimelinesWithoutKeysChangeNothing) {
+    RefPtr<SkeletonAnimation> node = load(R"({"skeleton": {"spine": "4.1.23"},
+      "bones": [{"name": "root"}, {"name": "b", "parent": "root", "rotation": 30}],
+      "slots": [{"name": "s", "bone": "b"}],
+      "ik": [{"name": "k", "bones": ["b"], "target": "root", "mix": 0}],
+      "animations": {"empty": {"bones": {"b": {"rotate": [], "translate": []}}, "slots": {"s": {"rgba": []}},
+                               "ik": {"k": []}, "drawOrder": []}}})");
+    ASSERT_TRUE(node);
+    node->setAnimation(0, "empty", true);
+    node->update(0.5f);
+    EXPECT_FLOAT_EQ(node->findBone("b")->rotation, 30);
+    EXPECT_FLOAT_EQ(node->findSlot("s")->color.a, 1);
+}
+
 TEST(SkeletonPose, NearZeroDurationLoopCountsStayDefined) {
     // A looping animation whose duration is tiny: billions of loops pass in one step.
     RefPtr<SkeletonAnimation> node = load(R"({"skeleton": {"spine": "4.1.23"},
@@ -285,4 +299,93 @@ TEST(SkeletonPose, NearZeroDurationLoopCountsStayDefined) {
     for (int i = 0; i < 5; ++i) node->update(1);
     EXPECT_EQ(completes, 5);
     EXPECT_LE(events, 5 * 1001) << "events of at most the last thousand loops per step";
+}
+
+TEST(SkeletonPose, TransformModesTakeOnlyTheirPartOfTheParent) {
+    // The parent turns 90 degrees and scales 2 by 3; a second parent mirrors its y axis.
+    const std::string json = R"({"skeleton": {"spine": "4.1.23"},
+      "bones": [{"name": "root"}, {"name": "p", "parent": "root", "rotation": 90, "scaleX": 2, "scaleY": 3},
+                {"name": "c", "parent": "p", "x": 1, "transform": "MODE"},
+                {"name": "m", "parent": "root", "scaleY": -1}, {"name": "d", "parent": "m", "transform": "MODE"}]})";
+    struct Case {
+        const char* mode;
+        float rotation, scaleX, scaleY;
+        float mirroredD;  // the y axis' y of the child of the mirrored parent
+    };
+    const Case cases[] = {{"normal", 90, 2, 3, -1},          {"onlyTranslation", 0, 1, 1, 1},
+                          {"noRotationOrReflection", 0, 2, 3, 1}, {"noScale", 90, 1, 1, -1},
+                          {"noScaleOrReflection", 90, 1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::string text = json;
+        for (size_t at; (at = text.find("MODE")) != std::string::npos;) text.replace(at, 4, c.mode);
+        RefPtr<SkeletonAnimation> node = load(text);
+        ASSERT_TRUE(node);
+        const Bone& child = *node->findBone("c");
+        expectNear({child.getWorldX(), child.getWorldY()}, {0, 2});  // the position always follows
+        EXPECT_LT(circleDistance(child.getWorldRotation(), c.rotation), 1e-3f);
+        EXPECT_NEAR(child.getWorldScaleX(), c.scaleX, 1e-4f);
+        EXPECT_NEAR(child.getWorldScaleY(), c.scaleY, 1e-4f);
+        EXPECT_NEAR(node->findBone("d")->getWorldTransform().d, c.mirroredD, 1e-4f);
+    }
+}
+
+TEST(SkeletonPose, TransformConstraintCopiesTheTargetWithOffsets) {
+    // The target sits at (10, 5) turned 30 degrees; the bone takes its turn plus 10 and the
+    // point 2 along the target's x axis: (10 + 2 cos 30, 5 + 2 sin 30).
+    RefPtr<SkeletonAnimation> node = load(R"({"skeleton": {"spine": "3.8.99"},
+      "bones": [{"name": "root"}, {"name": "t", "parent": "root", "x": 10, "y": 5, "rotation": 30},
+                {"name": "b", "parent": "root", "scaleX": 2}],
+      "transform": [{"name": "copy", "bones": ["b"], "target": "t", "rotation": 10, "x": 2,
+                     "scaleMix": 0, "shearMix": 0}]})");
+    ASSERT_TRUE(node);
+    const Bone& bone = *node->findBone("b");
+    EXPECT_NEAR(bone.getWorldRotation(), 40, 1e-3f);
+    expectNear({bone.getWorldX(), bone.getWorldY()}, {11.7320508f, 6});
+    EXPECT_NEAR(bone.getWorldScaleX(), 2, 1e-4f) << "scale mix 0 keeps the bone's own";
+}
+
+TEST(SkeletonPose, EveryVertexAttachmentKindGivesItsVerticesInNodeSpace) {
+    LogCapture log;
+    RefPtr<SkeletonAnimation> node = load(R"({"skeleton": {"spine": "4.0.64"},
+      "bones": [{"name": "root"}, {"name": "a", "parent": "root", "x": 10},
+                {"name": "b", "parent": "root", "x": 20, "rotation": 90}],
+      "slots": [{"name": "box", "bone": "root", "attachment": "hit"}, {"name": "tip", "bone": "b", "attachment": "dot"},
+                {"name": "skin", "bone": "root", "attachment": "m"}, {"name": "mask", "bone": "root", "attachment": "clip"}],
+      "skins": [{"name": "default", "attachments": {
+        "box": {"hit": {"type": "boundingbox", "vertexCount": 3,
+                        "vertices": [1, 1, 0, 0, 1, 1, 2, 0, 0, 1, 1, 1, 5, 0, 1]}},
+        "tip": {"dot": {"type": "point", "x": 2, "rotation": 45}},
+        "skin": {"m": {"type": "mesh", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2], "vertices": [0, 0, 4, 0, 0, 4]},
+                 "lm": {"type": "linkedmesh", "parent": "m", "path": "other"}},
+        "mask": {"clip": {"type": "clipping", "end": "tip", "vertexCount": 3, "vertices": [0, 0, 1, 0, 0, 1]},
+                 "way": {"type": "path", "vertexCount": 2, "vertices": [0, 0, 1, 1]}}}}],
+      "animations": {"bend": {"deform": {"default": {"skin": {"m": [{"offset": 2, "vertices": [1, 1]}]}}}}}})");
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(log.contains("clipping attachments")) << "left out, named";
+    EXPECT_TRUE(log.contains("path attachments"));
+    EXPECT_EQ(node->findSlot("mask")->getAttachment(), nullptr);
+
+    std::vector<Vec2> box = node->findSlot("box")->computeWorldVertices();
+    ASSERT_EQ(box.size(), 3u);
+    expectNear(box[0], {10, 0});
+    expectNear(box[1], {20, 0});
+    expectNear(box[2], {15, 0});
+
+    const Slot& tip = *node->findSlot("tip");
+    ASSERT_EQ(tip.getAttachment()->getType(), AttachmentType::Point);
+    expectNear(tip.computeWorldVertices().at(0), {20, 2});
+    EXPECT_NEAR(static_cast<const PointAttachment*>(tip.getAttachment())->computeWorldRotation(tip.getBone()), 135, 1e-3f);
+
+    // The linked mesh shares its parent's vertices and, by default, its deform keys.
+    ASSERT_TRUE(node->setAttachment("skin", "lm"));
+    const auto* linked = static_cast<const MeshAttachment*>(node->findSlot("skin")->getAttachment());
+    EXPECT_EQ(linked->path, "other");
+    EXPECT_EQ(linked->triangles.size(), 3u);
+    node->setAnimation(0, "bend", false);
+    node->update(0);
+    std::vector<Vec2> mesh = node->findSlot("skin")->computeWorldVertices();
+    ASSERT_EQ(mesh.size(), 3u);
+    expectNear(mesh[1], {5, 1});
+    expectNear(mesh[2], {0, 4});
 }

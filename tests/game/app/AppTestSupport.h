@@ -49,7 +49,7 @@ protected:
 
     // Registers a host method answering `result`.
     void host(const std::string& method, const std::string& signature, engine::JavaResult result) {
-        gametest::answerHost(*bridge_, method, signature, result);
+        gametest::answerHost(*bridge_, method, signature, std::move(result));
     }
 
     // The recorded host calls to `method`, in order.

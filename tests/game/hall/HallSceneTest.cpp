@@ -45,23 +45,35 @@ protected:
     std::unique_ptr<FakeWallClock> clock;
 };
 
+// The draws the generator seeded with the time gives (srand48, then lrand48 for the door
+// modulo the level, the patient modulo 4 and the blink pause modulo 3, each plus one),
+// worked out once.
+struct HallDraw {
+    int level;
+    long seconds;
+    int door;
+    int people;
+    int blink;
+};
+
 TEST_F(HallSceneTest, DrawsDoorPatientAndBlinkPauseFromTheGeneratorSeededWithTheTime) {
-    for (int level = 1; level <= 4; ++level) {
-        for (long seconds : {1000L, 31337L, 1700000000L, 1700000123L}) {
-            SCOPED_TRACE("level " + std::to_string(level) + ", time " + std::to_string(seconds));
-            resetDirector();
-            KM_HallScene* hall = openHall(level, seconds);
-            ASSERT_NE(hall, nullptr);
-            const HallDraw draw = expectedDraw(seconds, level);
-            EXPECT_EQ(hall->getDoorIndex(), draw.door);
-            EXPECT_LE(hall->getDoorIndex(), level);
-            EXPECT_EQ(hall->getPeopleIndex(), draw.people);
-            EXPECT_FLOAT_EQ(hall->getBlinkPause(), static_cast<float>(draw.blink));
-            EXPECT_EQ(GameSharedService::getGameInstance()->getCurrentDoorIndex(), draw.door);
-            EXPECT_EQ(GameSharedService::getGameInstance()->getPeopleIndex(), draw.people);
-            EXPECT_TRUE(showsPicture(hall->getPeopleBody(),
-                                     "hall_body_" + std::to_string(draw.people) + ".png"));
-        }
+    const HallDraw draws[] = {
+        {1, 1000L, 1, 1, 1}, {1, 31337L, 1, 2, 1}, {1, 1700000000L, 1, 1, 2}, {1, 1700000123L, 1, 3, 2},
+        {2, 1000L, 1, 1, 1}, {2, 31337L, 1, 2, 1}, {2, 1700000000L, 1, 1, 2}, {2, 1700000123L, 2, 3, 2},
+        {3, 1000L, 3, 1, 1}, {3, 31337L, 2, 2, 1}, {3, 1700000000L, 2, 1, 2}, {3, 1700000123L, 3, 3, 2},
+        {4, 1000L, 3, 1, 1}, {4, 31337L, 1, 2, 1}, {4, 1700000000L, 3, 1, 2}, {4, 1700000123L, 2, 3, 2},
+    };
+    for (const HallDraw& draw : draws) {
+        SCOPED_TRACE("level " + std::to_string(draw.level) + ", time " + std::to_string(draw.seconds));
+        resetDirector();
+        KM_HallScene* hall = openHall(draw.level, draw.seconds);
+        ASSERT_NE(hall, nullptr);
+        EXPECT_EQ(hall->getDoorIndex(), draw.door);
+        EXPECT_EQ(hall->getPeopleIndex(), draw.people);
+        EXPECT_FLOAT_EQ(hall->getBlinkPause(), static_cast<float>(draw.blink));
+        EXPECT_EQ(GameSharedService::getGameInstance()->getCurrentDoorIndex(), draw.door);
+        EXPECT_EQ(GameSharedService::getGameInstance()->getPeopleIndex(), draw.people);
+        EXPECT_TRUE(showsPicture(hall->getPeopleBody(), "hall_body_" + std::to_string(draw.people) + ".png"));
     }
 }
 
@@ -103,15 +115,22 @@ TEST_F(HallSceneTest, StoredLevelOutsideTheRangeIsClampedForTheDoorsAndKeptInThe
         int stored;
         int clamped;
     };
+    struct Door {
+        long seconds;
+        int atLevelOne;
+        int atLevelFour;
+    };
+    const Door doors[] = {{1234L, 1, 4}, {98765L, 1, 3}, {1700000001L, 1, 1}};
     for (Case c : {Case{5, 4}, Case{7, 4}, Case{1000, 4}, Case{-3, 1}, Case{-1000, 1}}) {
-        for (long seconds : {1234L, 98765L, 1700000001L}) {
+        for (const Door& expected : doors) {
+            const long seconds = expected.seconds;
             SCOPED_TRACE("stored " + std::to_string(c.stored) + ", time " + std::to_string(seconds));
             resetDirector();
             LogCapture log;
             KM_HallScene* hall = openHall(c.stored, seconds);
             ASSERT_NE(hall, nullptr);
             EXPECT_EQ(hall->getTableLevel(), c.clamped);
-            EXPECT_EQ(hall->getDoorIndex(), expectedDraw(seconds, c.clamped).door);
+            EXPECT_EQ(hall->getDoorIndex(), c.clamped == 4 ? expected.atLevelFour : expected.atLevelOne);
             EXPECT_GE(hall->getDoorIndex(), 1);
             EXPECT_LE(hall->getDoorIndex(), c.clamped);
             for (int door = 2; door <= 4; ++door)
@@ -152,7 +171,7 @@ TEST_F(HallSceneTest, RequestedDoorAndPatientAreShownOnceThenTheHallDrawsAgain) 
     resetDirector();
     hall = openHall(1, 778);
     EXPECT_EQ(hall->getDoorIndex(), 1);
-    EXPECT_EQ(hall->getPeopleIndex(), expectedDraw(778, 1).people);
+    EXPECT_EQ(hall->getPeopleIndex(), 2);  // the draw at 778 s
 }
 
 TEST_F(HallSceneTest, RequestedDoorOutsideTheRangeIsDroppedForTheDraw) {
@@ -162,8 +181,8 @@ TEST_F(HallSceneTest, RequestedDoorOutsideTheRangeIsDroppedForTheDraw) {
     LogCapture log;
     KM_HallScene* hall = openHall(4, 2024);
     ASSERT_NE(hall, nullptr);
-    EXPECT_EQ(hall->getDoorIndex(), expectedDraw(2024, 4).door);
-    EXPECT_EQ(hall->getPeopleIndex(), expectedDraw(2024, 4).people);
+    EXPECT_EQ(hall->getDoorIndex(), 3);  // the draw at 2024 s, level 4
+    EXPECT_EQ(hall->getPeopleIndex(), 1);
     EXPECT_EQ(shared->getNewDoorIndex(), 0);
     EXPECT_TRUE(log.contains("requested door 9"));
 }

@@ -85,19 +85,4 @@ protected:
     engine::SilentAudioBackend* audio = nullptr;
 };
 
-// What the hall's generator gives after a seed of `seconds`: door, patient and blink pause.
-struct HallDraw {
-    int door;
-    int people;
-    int blink;
-};
-inline HallDraw expectedDraw(long seconds, int tableLevel) {
-    srand48(seconds);
-    HallDraw draw{};
-    draw.door = static_cast<int>(lrand48() % tableLevel) + 1;
-    draw.people = static_cast<int>(lrand48() % 4) + 1;
-    draw.blink = static_cast<int>(lrand48() % 3) + 1;
-    return draw;
-}
-
 }  // namespace halltest

@@ -130,8 +130,10 @@ TEST_F(ReminderTest, TheBubbleTextNamesThePrize) {
     }
 }
 
-TEST_F(ReminderTest, PressingStartTwiceStartsOnceAndAMissingGameKeepsTheScreen) {
-    // Id 5 has no game scene: the start is attempted, logged, and the screen stays.
+TEST_F(ReminderTest, PressingStartTwiceStartsOnceAndAMissingGameGoesBackToTheMenu) {
+    // Id 5 has no game scene: the start is attempted once, logged, and the screen that opened
+    // the instructions comes back.
+    engine::Scene* opener = gametest::shownScene();
     ASSERT_NE(openReminder(5), nullptr);
     engine::MenuItem* start = startButton();
     ASSERT_NE(start, nullptr);
@@ -146,14 +148,8 @@ TEST_F(ReminderTest, PressingStartTwiceStartsOnceAndAMissingGameKeepsTheScreen) 
     int attempts = 0;
     for (const std::string& line : log.lines()) attempts += line.find("no game has id 5") != std::string::npos;
     EXPECT_EQ(attempts, 1);
-    EXPECT_EQ(gametest::firstChildOf<MiniGameReminder>(gametest::shownScene()), reminder);
-
-    // The button works again afterwards.
-    start->activate();
-    stepSeconds(0.6f);
-    attempts = 0;
-    for (const std::string& line : log.lines()) attempts += line.find("no game has id 5") != std::string::npos;
-    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(gametest::shownScene(), opener);
+    EXPECT_EQ(gametest::firstChildOf<MiniGameReminder>(gametest::shownScene()), nullptr);
 }
 
 TEST_F(ReminderTest, BackKeyAsksForTheExitConfirmationAndStays) {

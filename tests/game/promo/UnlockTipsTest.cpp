@@ -200,6 +200,20 @@ TEST_F(UnlockTipsTest, ToolTipKindsChooseThePicturesAndWhatTheMiniGameIsTold) {
         tip = openToolTip(c.kind, c.tool, false);
         ASSERT_NE(tip, nullptr);
         EXPECT_TRUE(gametest::showsPicture(tip->getPicture(), c.playPicture));
+        if (c.gameId > 4) {
+            // Games 5 and 6 do not exist: refused with a log line, nothing pushed or changed.
+            globle_GameId = 1;
+            isMiniGamePractice = true;
+            engine::LogCapture log;
+            tapNode(tip->getActionItem());
+            step();
+            EXPECT_FALSE(pushedMiniGame());
+            EXPECT_EQ(globle_GameId, 1);
+            EXPECT_TRUE(isMiniGamePractice);
+            EXPECT_EQ(log.lines().size(), 1u);
+            tip->removeFromParent();
+            continue;
+        }
         tapNode(tip->getActionItem());
         EXPECT_EQ(globle_GameId, c.gameId);
         EXPECT_FALSE(isMiniGamePractice);

@@ -60,7 +60,7 @@ TEST_F(WatchVideoBarTest, MergedRequestsBuildOneBarThatSlidesInAndOut) {
 }
 
 TEST_F(WatchVideoBarTest, RequestsThatMeetTheBarMovingAreLost) {
-    struct Case {
+    struct Case {  // NOLINT(clang-analyzer-optin.performance.Padding): fields in the order the table reads
         const char* name;
         bool shownBefore;
         std::vector<const char*> sameFrame;  // requests before one frame is stepped

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -116,7 +117,7 @@ inline engine::DesktopJavaBridge* installRecordingBridge() {
 inline void answerHost(engine::DesktopJavaBridge& bridge, const std::string& method,
                        const std::string& signature, engine::JavaResult result = {}) {
     bridge.registerMethod(kQXJniClassPath, method, signature,
-                          [result](const engine::JavaArgs&) { return result; });
+                          [result = std::move(result)](const engine::JavaArgs&) { return result; });
 }
 
 // An audio device that plays nothing and records every call; it stays owned by the engine.
@@ -128,7 +129,7 @@ inline engine::SilentAudioBackend* installSilentAudio() {
 }
 
 // Every sound name resolves to an empty file at `place(name)`, made on first use.
-inline void resolveSoundsToEmptyFiles(std::function<std::filesystem::path(const std::string&)> place) {
+inline void resolveSoundsToEmptyFiles(const std::function<std::filesystem::path(const std::string&)>& place) {
     engine::AudioEngine::instance().setPathResolver([place](const std::string& name) {
         const std::filesystem::path path = place(name);
         if (!std::filesystem::exists(path)) std::ofstream(path).put('\0');
@@ -187,7 +188,7 @@ inline engine::Scene* runEmptyScene() {
 }
 
 // Whole frames in `seconds`, rounded.
-inline int framesIn(float seconds) { return static_cast<int>(seconds * 60 + 0.5f); }
+inline int framesIn(float seconds) { return static_cast<int>(std::lround(seconds * 60)); }
 
 // --- Touches -----------------------------------------------------------------------------
 

@@ -102,7 +102,7 @@ TEST_F(GreetingTest, WithoutADelegateItSimplyGoes) {
 }
 
 TEST_F(GreetingTest, TextPictureByTheTwoFlags) {
-    struct Case {
+    struct Case {  // NOLINT(clang-analyzer-optin.performance.Padding): fields in the order the table reads
         bool b, c;
         const char* text;
         float f;

@@ -6,6 +6,7 @@
 #include "RenderTestSupport.h"
 #include "TipsTestSupport.h"
 #include "engine/core/RefPtr.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/MenuItemImage.h"
@@ -35,6 +36,10 @@ TEST_F(PauseMenuTest, HomeStaysShareSharesEveryTimeBackCloses) {
     engine::Renderer* renderer = enginetest::sharedRenderer();
     ASSERT_NE(renderer, nullptr);
     engine::Director::instance().setRenderer(renderer);
+    // The screen under the menu: what the shared picture shows.
+    engine::LayerColor* backdrop = engine::LayerColor::create(engine::Color4B(200, 30, 30, 255));
+    ASSERT_NE(backdrop, nullptr);
+    scene->addChild(backdrop, -1);
     Owner owner;
     for (UI_PauseMenuDelegate* delegate : {static_cast<UI_PauseMenuDelegate*>(&owner),
                                            static_cast<UI_PauseMenuDelegate*>(nullptr)}) {
@@ -64,6 +69,12 @@ TEST_F(PauseMenuTest, HomeStaysShareSharesEveryTimeBackCloses) {
         const std::string path = dir + "/screen.png";
         EXPECT_EQ(shareArgs(), (std::vector<std::string>{"", path, "", path})) << what;
         EXPECT_TRUE(std::filesystem::exists(path)) << what;
+        // The shared list is empty, so the picture is the screen under the menu, not a blank.
+        const engine::Image picture = engine::Image::loadFile(path);
+        ASSERT_GT(picture.width(), 0) << what;
+        const uint32_t centre = picture.pixelAt(picture.width() / 2, picture.height() / 2);
+        EXPECT_NE(centre, 0u) << what;
+        EXPECT_TRUE(menu->isVisible()) << what;
         EXPECT_EQ(menu->getParent(), scene) << what;
 
         tapNode(menu->getBackItem(), 4);

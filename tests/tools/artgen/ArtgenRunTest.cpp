@@ -411,6 +411,44 @@ TEST_F(ArtgenRun, RerunsRemakeOnlyWhatChanged) {
     EXPECT_EQ(artgen::run(options_).generated, 7u);
 }
 
+TEST_F(ArtgenRun, AtlasPagesHoldTheSmallPicturesAsTheirFilesShowThem) {
+    writeManifest(std::string(kManifest) + "pics/tile.png 8x8 repeat\n");
+    artgen::Report report = artgen::run(options_);
+    EXPECT_EQ(report.atlasPagesMade, 1u);
+    std::istringstream index(readText(out("atlas/index.txt")));
+    std::map<std::string, std::vector<std::string>> spots;
+    std::string line;
+    while (std::getline(index, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string picture, word;
+        words >> picture;
+        while (words >> word) spots[picture].push_back(word);
+    }
+    ASSERT_EQ(spots.size(), 2u) << "a.png and tiny.png; not the JPEG, not the repeating tile";
+    for (const char* name : {"pics/a.png", "pics/tiny.png"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(spots[name].size(), 5u);
+        Decoded page = decodePng(root_ / "out" / spots[name][0]);
+        Decoded picture = decodePng(root_ / "out" / name);
+        ASSERT_TRUE(page.ok && picture.ok);
+        const int x = std::stoi(spots[name][1]), y = std::stoi(spots[name][2]);
+        EXPECT_EQ(std::stoi(spots[name][3]), picture.width);
+        EXPECT_EQ(std::stoi(spots[name][4]), picture.height);
+        for (int py = 0; py < picture.height; ++py)
+            for (int px = 0; px < picture.width; ++px)
+                ASSERT_TRUE(std::equal(picture.at(px, py), picture.at(px, py) + 4, page.at(x + px, y + py)))
+                    << px << "," << py;
+    }
+    // Unchanged pictures leave the pages alone; a changed one remakes them.
+    EXPECT_EQ(artgen::run(options_).atlasPagesMade, 0u);
+    std::string text = std::string(kManifest) + "pics/tile.png 8x8 repeat\n";
+    text.replace(text.find("3x2"), 3, "5x2");
+    writeManifest(text);
+    EXPECT_EQ(artgen::run(options_).atlasPagesMade, 1u);
+    EXPECT_NE(readText(out("atlas/index.txt")).find("pics/tiny.png atlas/main-0.png"), std::string::npos);
+}
+
 TEST_F(ArtgenRun, WithoutAFontPicturesStayUnlabelledAndBitmapFontsFail) {
     options_.fontPath = root_ / "no-font.ttf";
     artgen::Report report = artgen::run(options_);

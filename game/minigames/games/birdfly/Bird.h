@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 
 class BirdFlyGameLayer;
 class MiniGameBirdFlyScene;
@@ -20,7 +21,7 @@ public:
     void YSpeedUpdate();
     void comfirmGameOver();
 
-    engine::Sprite* bodySprite = nullptr;  // child showing the picture
+    engine::WeakNodePtr<engine::Sprite> bodySprite;  // child showing the picture
     float ySpeed = 0;
     float xSpeed = 0;
     int flyState = kWaiting;

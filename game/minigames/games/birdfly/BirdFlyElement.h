@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 
 class Bird;
 class MiniGameBirdFlyScene;
@@ -26,7 +27,7 @@ public:
     // Moving a cloud or hill that has left the screen on beyond the last one of its kind.
     void CloudAndGrassProcess();
 
-    engine::Sprite* bodySprite = nullptr;  // child, centred unless the creator says otherwise
+    engine::WeakNodePtr<engine::Sprite> bodySprite;  // child, centred unless the creator says otherwise
     int elementType = kHeart;
     float ySpeed = 0;
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 
 class Bird;
 class BirdFollow;
@@ -28,11 +29,11 @@ public:
     // Spawns the next group of sky items once the bird passes nextCreateX.
     void CreatWhiteBalloon_BlackBalloon();
 
-    engine::Sprite* groundSprite = nullptr;  // child at z -1
+    engine::WeakNodePtr<engine::Sprite> groundSprite;  // child at z -1
     BirdFollow* follow = nullptr;             // run by this layer
     engine::Size layerSize;
     engine::Size birdSize;
-    Bird* bird = nullptr;                     // child at z 2
+    engine::WeakNodePtr<Bird> bird;                     // child at z 2
     bool isTouching = false;
     bool touchEnabled = true;
     float whiteBalloonDistance = 4000;

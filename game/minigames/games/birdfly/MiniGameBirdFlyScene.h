@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Geometry.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 #include "game/minigames/framework/MiniGameGameOverDelegate.h"
 #include "game/minigames/framework/MiniGameTapLayerFinishedDelegate.h"
@@ -39,10 +40,10 @@ public:
     void GameTimeUpdate();
     void ChangeStateToResult();
 
-    MiniGameCommomBgLayer* hudLayer = nullptr;  // owned by the scene
-    engine::Layer* middleLayer = nullptr;       // child at z 0
+    engine::WeakNodePtr<MiniGameCommomBgLayer> hudLayer;  // owned by the scene
+    engine::WeakNodePtr<engine::Layer> middleLayer;       // child at z 0
     engine::Size sceneSize;
-    BirdFlyGameLayer* gameLayer = nullptr;      // child at z 2
+    engine::WeakNodePtr<BirdFlyGameLayer> gameLayer;      // child at z 2
     int gameState = 0;                          // -1 waiting, 0 flying, 1 over, 2 pop-up shown
     int score = 0;
     int highScore = 0;

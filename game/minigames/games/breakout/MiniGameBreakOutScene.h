@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Geometry.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 #include "game/minigames/framework/MiniGameGameOverDelegate.h"
 
@@ -48,20 +49,20 @@ public:
         bool drawn = false;
     };
 
-    MiniGameCommomBgLayer* hudLayer = nullptr;  // owned by the scene
+    engine::WeakNodePtr<MiniGameCommomBgLayer> hudLayer;  // owned by the scene
     int gameState = 0;                          // 0 running, 1 over, 2 pop-up shown
     int score = 0;
     int highScore = 0;
     engine::Size brickSize, plateSize, wallSize, ballSize;
-    Plate* plate = nullptr;
+    engine::WeakNodePtr<Plate> plate;
     ColorDraw colorDraws[5];
     int slotColorIds[5] = {0, 0, 0, 0, 0};
     int brickCount = 0;
     float leftX = 0, rightX = 0, topY = 0;
     float bottomLineY = 0;
     float propLineY = 0;
-    PropElement* ballProp = nullptr;
-    PropElement* rocketProp = nullptr;
+    engine::WeakNodePtr<PropElement> ballProp;
+    engine::WeakNodePtr<PropElement> rocketProp;
     int ballSerial = 0;
     int ballCount = 0;
     int ballPropStock = 0;

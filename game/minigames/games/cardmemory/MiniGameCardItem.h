@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/WeakNodePtr.h"
 
 namespace engine {
 class Action;
@@ -37,7 +38,7 @@ public:
     void turnBackCallBackEnd(engine::Node* sender);
 
     // --- state, read by the game layer and the tests ---------------------------------------
-    MiniGameCardItem* preItem = nullptr;  // a sibling in the same menu
+    engine::WeakNodePtr<MiniGameCardItem> preItem;  // a sibling in the same menu
     int cardState = kFaceDown;
     int cardPicType = 0;
 

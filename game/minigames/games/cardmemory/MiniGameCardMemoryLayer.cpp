@@ -76,7 +76,7 @@ bool MiniGameCardMemoryLayer::bTypeSelected(int kind) const {
 
 bool MiniGameCardMemoryLayer::bPicSelected(picType pic, int count) const {
     for (int i = 0; i < count / 2 && 2 * i < static_cast<int>(cardRecords.size()); ++i)
-        if (cardRecords[2 * i]->picId == pic) return true;
+        if (cardRecords[static_cast<size_t>(i) * 2]->picId == pic) return true;
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 #include "game/minigames/framework/MiniGameCountDownFinishedDelegate.h"
 #include "game/minigames/framework/MiniGameGameOverDelegate.h"
@@ -81,11 +82,11 @@ public:
     std::vector<engine::RefPtr<CarTpye>> cardRecords;
     engine::Size sceneSize;
     bool waitingFirstCard = true;
-    MiniGameCardItem* firstCard = nullptr;   // in cardItems
-    MiniGameCardItem* secondCard = nullptr;  // in cardItems
-    engine::Menu* cardMenu = nullptr;        // child of the layer
+    engine::WeakNodePtr<MiniGameCardItem> firstCard;   // in cardItems
+    engine::WeakNodePtr<MiniGameCardItem> secondCard;  // in cardItems
+    engine::WeakNodePtr<engine::Menu> cardMenu;        // child of the layer
     int gameState = 0;
     std::vector<engine::RefPtr<MiniGameCardItem>> cardItems;
     int highScore = 0;
-    MiniGameCommomBgLayer* hudLayer = nullptr;  // owned by the scene
+    engine::WeakNodePtr<MiniGameCommomBgLayer> hudLayer;  // owned by the scene
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 #include "game/minigames/framework/MiniGameCountDownFinishedDelegate.h"
 #include "game/minigames/framework/MiniGameGameOverDelegate.h"
@@ -53,8 +54,8 @@ public:
     void GameTimeUpdate();
 
     // --- play state, read by the tests -----------------------------------------------------
-    MiniGameCommomBgLayer* hudLayer = nullptr;  // owned by the scene
-    engine::Sprite* selectMark = nullptr;       // child of the layer
+    engine::WeakNodePtr<MiniGameCommomBgLayer> hudLayer;  // owned by the scene
+    engine::WeakNodePtr<engine::Sprite> selectMark;       // child of the layer
     int gameState = 0;
     int rowCount = 2;
     int columnCount = 2;

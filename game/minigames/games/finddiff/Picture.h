@@ -3,11 +3,12 @@
 #pragma once
 
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 
 class Picture : public engine::Sprite {
 public:
     ENGINE_CREATE_FUNC(Picture)
     Picture() = default;
 
-    engine::Sprite* cellSprite = nullptr;  // child of the cell
+    engine::WeakNodePtr<engine::Sprite> cellSprite;  // child of the cell
 };

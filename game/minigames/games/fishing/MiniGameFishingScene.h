@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Geometry.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 #include "game/minigames/framework/MiniGameCountDownFinishedDelegate.h"
 #include "game/minigames/framework/MiniGameGameOverDelegate.h"
@@ -55,7 +56,7 @@ public:
     void fishHookUpdate();
 
     // --- play state ------------------------------------------------------------------------
-    MiniGameCommomBgLayer* hudLayer = nullptr;  // owned by the scene
+    engine::WeakNodePtr<MiniGameCommomBgLayer> hudLayer;  // owned by the scene
     int gameState = 0;
     int timeLimitFrames = kTimeLimitFrames;
     int frameCount = 0;
@@ -64,8 +65,8 @@ public:
     bool isHighRetina = false;
     int pixelScale = 1;
     float seaTopY = 0;
-    engine::Sprite* fishingLine = nullptr;  // child of the layer
-    engine::Sprite* fishHook = nullptr;     // child of the layer
+    engine::WeakNodePtr<engine::Sprite> fishingLine;  // child of the layer
+    engine::WeakNodePtr<engine::Sprite> fishHook;     // child of the layer
     engine::Size hookSize, lineSize;
     engine::Vec2 linePivot;
     engine::Vec2 liftPoint;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 
 class Jumper;
 class MiniGameJumpScene;
@@ -20,7 +21,7 @@ public:
     void propUpdate();
     void cloudUpdate();
 
-    engine::Sprite* bodySprite = nullptr;  // child, centred on the item
+    engine::WeakNodePtr<engine::Sprite> bodySprite;  // child, centred on the item
     int elementType = kPlatform;
 
 private:

@@ -5,6 +5,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/input/Acceleration.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/WeakNodePtr.h"
 
 class BRFollow;
 class Jumper;
@@ -32,7 +33,7 @@ public:
     BRFollow* follow = nullptr;  // run by this layer
     engine::Size layerSize;
     engine::Acceleration acceleration;
-    Jumper* jumper = nullptr;    // child at z 2
+    engine::WeakNodePtr<Jumper> jumper;    // child at z 2
     float nextMatrixY = 0;
 
     // Below this the low patterns are chosen, below the next the middle ones.

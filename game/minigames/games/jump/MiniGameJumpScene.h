@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Geometry.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 #include "game/minigames/framework/MiniGameGameOverDelegate.h"
 #include "game/minigames/framework/MiniGameTapLayerFinishedDelegate.h"
@@ -34,12 +35,12 @@ public:
     void ToResult() override;
     void initTapLayer();
 
-    MiniGameCommomBgLayer* hudLayer = nullptr;  // owned by the scene
+    engine::WeakNodePtr<MiniGameCommomBgLayer> hudLayer;  // owned by the scene
     int gameState = 0;                          // 0 waiting or playing, 1 over, 2 pop-up shown
     engine::Size sceneSize;
-    engine::Sprite* repeatBgSprite = nullptr;   // child at z -1
-    engine::Sprite* startBgSprite = nullptr;    // child at z -1
-    JumpGameLayer* gameLayer = nullptr;         // child at z 1
+    engine::WeakNodePtr<engine::Sprite> repeatBgSprite;   // child at z -1
+    engine::WeakNodePtr<engine::Sprite> startBgSprite;    // child at z -1
+    engine::WeakNodePtr<JumpGameLayer> gameLayer;         // child at z 1
     int score = 0;
     int highScore = 0;
 };

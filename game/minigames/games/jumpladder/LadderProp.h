@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 
 class LadderProp : public engine::Sprite {
 public:
@@ -27,7 +28,7 @@ public:
 private:
     bool initLadderProp(bool isBomb, int kind);
 
-    engine::Sprite* propSprite = nullptr;   // child; null on a plain cloud
-    engine::Sprite* cloudSprite = nullptr;  // child
+    engine::WeakNodePtr<engine::Sprite> propSprite;   // child; null on a plain cloud
+    engine::WeakNodePtr<engine::Sprite> cloudSprite;  // child
     int propType = kPlainCloud;             // 1..10 prop picture number, 11 bomb
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 #include "game/minigames/framework/MiniGameCountDownFinishedDelegate.h"
 #include "game/minigames/framework/MiniGameGameOverDelegate.h"
@@ -65,7 +66,7 @@ public:
     // Uniform in [0, 2147483647] from the engine's generator; every draw of this game.
     static int random();
 
-    MiniGameCommomBgLayer* hudLayer = nullptr;  // owned by the scene
+    engine::WeakNodePtr<MiniGameCommomBgLayer> hudLayer;  // owned by the scene
 
     // --- what tests and the scene factory look at -----------------------------------------
     int getGameState() const { return gameState; }
@@ -92,7 +93,7 @@ private:
     void showGameOver();
     engine::Sprite* makeBackgroundProp();
 
-    engine::Layer* worldLayer = nullptr;             // child at z 1
+    engine::WeakNodePtr<engine::Layer> worldLayer;             // child at z 1
     engine::RefPtr<engine::Layer> buttonLayer;       // the scene's child at z 3
     engine::RefPtr<engine::Layer> middleLayer;       // the scene's child at z -1
     int gameState = 0;
@@ -100,13 +101,13 @@ private:
     std::vector<engine::RefPtr<engine::Sprite>> daojuBeijingArray;
     engine::Size sceneSize;
     float scaleFactor = 2;
-    engine::Sprite* playerSprite = nullptr;
+    engine::WeakNodePtr<engine::Sprite> playerSprite;
     bool isFirstJump = true;
-    engine::MenuItemImage* oneGridItem = nullptr;
-    engine::MenuItemImage* twoGridItem = nullptr;
+    engine::WeakNodePtr<engine::MenuItemImage> oneGridItem;
+    engine::WeakNodePtr<engine::MenuItemImage> twoGridItem;
     int currentPropIndex = 0;
     int propCountSinceBomb = 0;
-    engine::Sprite* zhongjingSprite = nullptr;
+    engine::WeakNodePtr<engine::Sprite> zhongjingSprite;
     int timeLimitFrames = kTimeLimitFrames;
     int frameCount = 0;
     int score = 0;

@@ -53,7 +53,7 @@ Scene* MiniGameBoxScene::scene(int boxCount) {
 bool MiniGameBoxScene::init() {
     QXAD::showAD(false);
     // The plain layer's initialisation: this screen leaves the back key off.
-    if (!Layer::init()) return false;
+    if (!Layer::init()) return false;  // NOLINT(bugprone-parent-virtual-call)
     const Size size = kMiniGameSizeDevice;
 
     popLayer = MINIGAMEUI::MiniGamePopLayer::create();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 
 namespace engine {
@@ -40,20 +41,20 @@ public:
 
     // --- state, read by the tests (nodes owned by the tree) --------------------------------
     MINIGAMEUI::MiniGamePopLayer* popLayer = nullptr;
-    engine::Menu* doneMenu = nullptr;
-    engine::MenuItemImage* doneItem = nullptr;
-    engine::Menu* boxMenu = nullptr;
-    engine::Sprite* openedBox = nullptr;
+    engine::WeakNodePtr<engine::Menu> doneMenu;
+    engine::WeakNodePtr<engine::MenuItemImage> doneItem;
+    engine::WeakNodePtr<engine::Menu> boxMenu;
+    engine::WeakNodePtr<engine::Sprite> openedBox;
     int prizeBoxTag = kFirstBoxTag;
     bool isWon = false;
-    engine::Sprite* boxBar = nullptr;
+    engine::WeakNodePtr<engine::Sprite> boxBar;
     int openState = kWaiting;
     int stateFrames = 0;
     engine::Size barSize;
     std::vector<engine::MenuItemImage*> boxItems;  // children of boxMenu
     int boxCount = 1;
-    engine::Sprite* prizeSprite = nullptr;
-    engine::Sprite* verdictSprite = nullptr;
+    engine::WeakNodePtr<engine::Sprite> prizeSprite;
+    engine::WeakNodePtr<engine::Sprite> verdictSprite;
 
 private:
     // Shows the verdict, the prize of a win (and records it), and fades the done button in.

@@ -6,6 +6,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 #include "game/minigames/framework/MiniGameCountDownFinishedDelegate.h"
 #include "game/minigames/framework/MiniGameGameOverDelegate.h"
@@ -55,7 +56,7 @@ public:
     void ChangeSortArray();
 
     // --- play state, read by the tests -----------------------------------------------------
-    MiniGameCommomBgLayer* hudLayer = nullptr;  // owned by the scene
+    engine::WeakNodePtr<MiniGameCommomBgLayer> hudLayer;  // owned by the scene
     engine::RefPtr<engine::Layer> actorLayer;
     int gameState = 0;
     std::vector<engine::RefPtr<SortActor>> actorQueue;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/scene/Sprite.h"
+#include "engine/scene/WeakNodePtr.h"
 
 class SortActor : public engine::Sprite {
 public:
@@ -11,6 +12,6 @@ public:
     ENGINE_CREATE_FUNC(SortActor)
     SortActor() = default;
 
-    engine::Sprite* picture = nullptr;  // child of the actor; carries the position
+    engine::WeakNodePtr<engine::Sprite> picture;  // child of the actor; carries the position
     int kindId = 0;
 };

@@ -124,7 +124,7 @@ void MiniGameWhackBooLayer::restMenu() {
 
 bool MiniGameWhackBooLayer::bPicSelected(int kind, int count) const {
     for (int i = 0; i < count / 2 && 2 * i < static_cast<int>(selectStates.size()); ++i)
-        if (selectStates[2 * i]->kind == kind) return true;
+        if (selectStates[static_cast<size_t>(i) * 2]->kind == kind) return true;
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "engine/scene/WeakNodePtr.h"
 #include "game/minigames/framework/MiniGameBaseLayer.h"
 #include "game/minigames/framework/MiniGameCountDownFinishedDelegate.h"
 #include "game/minigames/framework/MiniGameGameOverDelegate.h"
@@ -116,5 +117,5 @@ public:
     int stepWaveCount = 0;
     int doubleCoinQuota = -1, shieldQuota = -1, clockQuota = -1, bombQuota = -1;
     int doubleCoinUsed = 0, shieldUsed = 0, clockUsed = 0, bombUsed = 0;
-    MiniGameCommomBgLayer* hudLayer = nullptr;  // owned by the scene
+    engine::WeakNodePtr<MiniGameCommomBgLayer> hudLayer;  // owned by the scene
 };

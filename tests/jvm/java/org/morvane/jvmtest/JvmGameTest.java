@@ -53,26 +53,33 @@ public final class JvmGameTest {
         return null;
     }
 
-    // The game writes its settings on a background writer, so the file is read once it has
-    // stopped changing (a write takes milliseconds; 100 ms of quiet means none is under way).
-    static int storedCoins() throws IOException {
+    static int coinsInFile() throws IOException {
         String value = storedSetting("My_Coins");
-        long deadline = System.nanoTime() + 3_000_000_000L;
-        long quietSince = System.nanoTime();
-        while (System.nanoTime() - quietSince < 100_000_000L && System.nanoTime() < deadline) {
-            try {
-                Thread.sleep(10);
-            } catch (InterruptedException e) {
-                Thread.currentThread().interrupt();
-                break;
-            }
-            String now = storedSetting("My_Coins");
-            if (!Objects.equals(now, value)) {
-                value = now;
-                quietSince = System.nanoTime();
-            }
-        }
         return value == null ? 0 : Integer.parseInt(value);
+    }
+
+    static void pause(long millis) {
+        try {
+            Thread.sleep(millis);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+
+    // The game saves on a background writer: waits (up to 10 s, for a loaded machine) until
+    // the file holds `expected` coins, then a little longer, so a second payout that should
+    // not happen has its chance to land too.
+    static int storedCoinsOnceSaved(int expected) throws IOException {
+        long deadline = System.nanoTime() + 10_000_000_000L;
+        while (coinsInFile() != expected && System.nanoTime() < deadline) pause(10);
+        pause(300);
+        return coinsInFile();
+    }
+
+    // What is saved now, once no write is under way (a write takes milliseconds).
+    static int storedCoins() throws IOException {
+        pause(300);
+        return coinsInFile();
     }
 
     static void frames(int count) {
@@ -165,9 +172,9 @@ public final class JvmGameTest {
         PubShareService.onUnityAdsVideoCompleted();
         checkEqual(before, storedCoins(), "nothing paid before the frame");
         EngineNative.nativeDrawFrame();
-        checkEqual(before + 100, storedCoins(), "two videos in one frame pay twice");
+        checkEqual(before + 100, storedCoinsOnceSaved(before + 100), "two videos in one frame pay twice");
         frames(10);
-        checkEqual(before + 100, storedCoins(), "each video pays once");
+        checkEqual(before + 100, storedCoinsOnceSaved(before + 100), "each video pays once");
     }
 
     static void videosFromOtherJavaThreads() throws Exception {
@@ -208,7 +215,8 @@ public final class JvmGameTest {
         for (Thread worker : workers) worker.join();
         EngineNative.nativeDrawFrame();
         check(!failed.get(), "no native threw on a worker thread");
-        checkEqual(before + threads * callsPerThread * 50, storedCoins(), "every video from every thread paid once");
+        checkEqual(before + threads * callsPerThread * 50, storedCoinsOnceSaved(before + threads * callsPerThread * 50),
+                   "every video from every thread paid once");
     }
 
     // --- bad and odd arguments ---------------------------------------------------------------
@@ -233,7 +241,7 @@ public final class JvmGameTest {
         EngineNative.nativePause();
         PubShareService.didCompleteVideo();
         frames(2);
-        checkEqual(before + 50, storedCoins(), "a video watched in the background still pays");
+        checkEqual(before + 50, storedCoinsOnceSaved(before + 50), "a video watched in the background still pays");
         EngineNative.nativeResume();
         frames(60);
     }

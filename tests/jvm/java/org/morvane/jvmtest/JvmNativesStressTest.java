@@ -30,14 +30,32 @@ public final class JvmNativesStressTest {
 
     private JvmNativesStressTest() {}
 
-    static int storedCoins(Path writable) throws IOException {
+    static long storedCoins(Path writable) throws IOException {
         Path file = writable.resolve("settings.txt");
         if (!Files.exists(file)) return 0;
         for (String line : Files.readAllLines(file, StandardCharsets.UTF_8)) {
             String[] fields = line.split("\t", -1);
-            if (fields.length == 3 && fields[1].equals("My_Coins")) return Integer.parseInt(fields[2]);
+            if (fields.length == 3 && fields[1].equals("My_Coins")) return Long.parseLong(fields[2]);
         }
         return 0;
+    }
+
+    // The game writes its settings on a background writer: the balance on disk once it holds
+    // `wanted`, or once it has not changed for 200 ms (`wanted` < 0), at most 20 s.
+    static long settledCoins(Path writable, long wanted) throws IOException, InterruptedException {
+        long value = storedCoins(writable);
+        long deadline = System.nanoTime() + 20_000_000_000L;
+        long quietSince = System.nanoTime();
+        while (value != wanted && System.nanoTime() < deadline
+               && (wanted >= 0 || System.nanoTime() - quietSince < 200_000_000L)) {
+            Thread.sleep(10);
+            long now = storedCoins(writable);
+            if (now != value) {
+                value = now;
+                quietSince = System.nanoTime();
+            }
+        }
+        return value;
     }
 
     static void checkRate(float rate, String what) {
@@ -83,7 +101,7 @@ public final class JvmNativesStressTest {
         PubShareService.setWritablePaht(writable.toString());
         EngineNative.nativeSurfaceCreated(720, 1280);
         for (int i = 0; i < 5; i++) EngineNative.nativeDrawFrame();
-        int before = storedCoins(writable);
+        long before = settledCoins(writable, -1);
 
         AtomicLong videos = new AtomicLong();
         AtomicReference<Throwable> failure = new AtomicReference<>();
@@ -129,7 +147,7 @@ public final class JvmNativesStressTest {
             failures++;
             System.out.println("FAILED " + videos.get() + " videos reported, expected " + expectedVideos);
         }
-        long credited = storedCoins(writable) - (long) before;
+        long credited = settledCoins(writable, before + expectedVideos * COINS_PER_VIDEO) - before;
         if (credited != expectedVideos * COINS_PER_VIDEO) {
             failures++;
             System.out.println("FAILED " + credited + " coins credited, expected " + expectedVideos * COINS_PER_VIDEO);

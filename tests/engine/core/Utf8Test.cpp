@@ -1,13 +1,15 @@
-// UTF-8 <-> UTF-16 conversion: boundaries, characters outside the BMP, NUL and every kind
-// of malformed input.
-#include "engine/services/detail/Utf16.h"
+// The text codec: UTF-8 to code points and UTF-16 and back; boundaries, characters outside
+// the BMP, NUL and every kind of malformed input, with one policy for all conversions.
+#include "engine/core/Utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using engine::detail::utf16ToUtf8;
-using engine::detail::utf8ToUtf16;
+using engine::decodeUtf8;
+using engine::encodeUtf8;
+using engine::utf16ToUtf8;
+using engine::utf8ToUtf16;
 using namespace std::string_literals;
 
 struct Utf8Case {
@@ -61,6 +63,34 @@ TEST(Utf16, ReplacesEachIllFormedSubsequenceWithOneReplacementCharacter) {
         {"truncated before NUL", "\xC3\0x"s, u"\xFFFD\0x"s},
     };
     for (const auto& c : cases) EXPECT_EQ(utf8ToUtf16(c.utf8), c.utf16) << c.name;
+}
+
+// Code points go through the same decoder: every case above gives the same replacements.
+TEST(Utf8, DecodesToCodePointsWithTheSamePolicy) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        {"ascii", "Hi!", U"Hi!"},
+        {"two-byte", "\xC3\xA9", U"\u00E9"},
+        {"cjk", "\xE4\xB8\xAD\xE6\x96\x87", U"\u4E2D\u6587"},
+        {"four-byte", "\xF0\x9F\x98\x80", U"\U0001F600"},
+        {"lone continuation", "a\x80" "b", U"a\uFFFDb"},
+        {"overlong", "\xC0\x80", U"\uFFFD\uFFFD"},
+        {"overlong three-byte", "\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"truncated at end", "x\xE4\xB8", U"x\uFFFD"},
+        {"truncated before ascii", "\xE4\xB8z", U"\uFFFDz"},
+        {"truncated 4-byte before 4-byte", "\xF0\x9F\xF0\x9F\x98\x80", U"\uFFFD\U0001F600"},
+        {"invalid lead", "\xFF\xF5", U"\uFFFD\uFFFD"},
+        {"embedded NUL", "a\0b"s, U"a\0b"s},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decodeUtf8(c.bytes), c.expected) << c.name;
+    EXPECT_EQ(encodeUtf8(U"a\u00E9\u4E2D\U0001F600"), "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
+    EXPECT_EQ(encodeUtf8(U"\x110000|\xD800"), "\xEF\xBF\xBD|\xEF\xBF\xBD");
 }
 
 TEST(Utf16, ReplacesLoneSurrogatesWhenEncoding) {
