@@ -29,7 +29,7 @@ std::condition_variable_any allowedChanged;
 bool modulesAllowed = false;
 
 // False when `stop` came first.
-bool waitUntilAllowed(std::stop_token stop) {
+bool waitUntilAllowed(const std::stop_token& stop) {
     std::unique_lock<std::mutex> lock(allowedMutex);
     return allowedChanged.wait(lock, stop, [] { return modulesAllowed; });
 }
