@@ -5,6 +5,7 @@
 // their spread and the ratio are printed with the machine's load.
 //
 //   morvane_bench_sprites [--runs N] [--windows N] [--sprites N] [--sizes 32,2]
+//   morvane_bench_sprites --benchmark_min_time=0   (one short pass: one run, 32 px)
 //
 // Without DISPLAY it runs itself again under xvfb-run. Without testsprite2 (Debian package
 // libsdl2-tests) it says so and measures nothing.
@@ -233,6 +234,12 @@ int main(int argc, char** argv) {
     Settings settings;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        // The project's benchmark runner asks every benchmark for one short pass this way.
+        if (arg.rfind("--benchmark_min_time", 0) == 0) {
+            settings.runs = 1;
+            settings.sizes = {32};
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (arg == "--engine-child" && i + 2 < argc) return runEngineChild(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
         if (!value) {

@@ -96,6 +96,10 @@ def main():
     if not failed_file.is_file() or not log_file.is_file():
         print(f"(no test log in {temporary})")
         return 0
+    # CTest rewrites the failed list only when something failed: an older one is stale.
+    if failed_file.stat().st_mtime < log_file.stat().st_mtime - 10:
+        print("(no test failed in the last run)")
+        return 0
     failed = [line.split(":", 1)[-1].strip() for line in failed_file.read_text(encoding="utf-8", errors="replace").splitlines()]
     tests = parse_log(log_file.read_text(encoding="utf-8", errors="replace"))
     ended = {}

@@ -66,6 +66,11 @@ detail::NodeLifeToken* Node::lifeToken() {
 
 namespace detail {
 NodeLifeToken* lifeTokenOf(Node* node) { return node ? node->lifeToken() : nullptr; }
+
+void NodeLifeToken::drop() {
+    assert(holders > 0 && "NodeLifeToken: dropped too often");
+    if (--holders == 0) delete this;
+}
 }  // namespace detail
 
 Node::~Node() {

@@ -20,10 +20,9 @@ struct NodeLifeToken {
     bool alive = true;
 
     void hold() { ++holders; }
-    void drop() {
-        assert(holders > 0 && "NodeLifeToken: dropped too often");
-        if (--holders == 0) delete this;
-    }
+    // Out of line: inlined into every holder, GCC's use-after-free check misreads the
+    // `delete this` of the last holder.
+    void drop();
 };
 
 // The token of `node` (made on first use); null for null.

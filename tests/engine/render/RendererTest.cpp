@@ -312,8 +312,9 @@ TEST_F(RendererTest, ManySpritesSplitIntoChunksDrawEveryOne) {
     // More quads than one chunk of 16-bit indices holds, in one texture: every one is drawn.
     RefPtr<Texture2D> texture = Texture2D::createWithImage(Image(1, 1, kGreen));
     Image frame = drawFrame([&](Renderer& r) {
-        for (int i = 0; i < 64 * 64; ++i)
-            r.drawQuad(texture.get(), texturedQuad(Rect(float(i % 64), float(i / 64), 1, 1)), kIdentity, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                r.drawQuad(texture.get(), texturedQuad(Rect(float(x), float(y), 1, 1)), kIdentity, 0);
     });
     for (int y = 0; y < 64; y += 7)
         for (int x = 0; x < 64; x += 5) ASSERT_TRUE(pixelNear(frame, x, y, kGreen, 2)) << x << "," << y;

@@ -71,7 +71,7 @@ TEST_F(SettingsStoreTest, EveryTypeRoundTripsThroughTheFileWithOddKeysAndValues)
     };
     const std::vector<int> ints = {0, -1, 1, INT_MAX, INT_MIN, 42};
     const std::vector<float> floats = {0.1f, -0.0f, FLT_MIN, FLT_MAX, 1e-45f, INFINITY, 3.0f};
-    const std::vector<double> doubles = {0.1, -0.0, 5e-324, DBL_MAX, -INFINITY, 1720000000.0, 1.0 / 3};
+    const std::vector<double> doubles = {0.1, -0.0, 5e-324, DBL_MAX, -HUGE_VAL, 1720000000.0, 1.0 / 3};
 
     {
         SettingsStore store(path);

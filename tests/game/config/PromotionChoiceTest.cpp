@@ -212,7 +212,7 @@ std::pair<uintmax_t, size_t> folderUse(const std::string& folder) {
 
 TEST_F(PromotionChoiceTest, IconsStayInTheirFolderWithinTheirCap) {
     // A list naming far more big icons than may be kept: the list's cap, then the folder's.
-    const size_t iconBytes = 300 * 1024;
+    const size_t iconBytes = size_t{300} * 1024;
     const std::string big = kPicture + std::string(iconBytes - kPicture.size(), 'x');
     std::string list = "[";
     const size_t named = AppConfigAux::kMaxListEntries + 8;
