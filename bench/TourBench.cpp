@@ -4,7 +4,8 @@
 // submission): the worst frame and each scene's median. Prints median and spread over the
 // rounds and the machine's load, since other work on the machine moves every figure.
 //   MORVANE_ROUNDS (default 5), MORVANE_RUNNER, MORVANE_BARE, MORVANE_ASSETS, MORVANE_TOUR;
-//   MORVANE_OTHER_RUNNER: a second runner (an older build, say) measured in the same rounds.
+//   MORVANE_OTHER_RUNNER: a second runner (an older build, say) measured in the same rounds;
+//   MORVANE_START_ONLY=1: start-up only, no tours.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -166,6 +167,7 @@ void printFigures(const RunnerFigures& r) {
     std::printf("%s (%s)\n", r.label.c_str(), r.path.c_str());
     printRow("start to the first drawn frame", spreadOf(r.start), "ms");
     printRow("start / bare start", spreadOf(r.startRatio), "x ");
+    if (r.tourRss.empty()) return;
     printRow("tour peak resident memory", spreadOf(r.tourRss), "MB");
     printRow("tour peak above bare peak", spreadOf(r.rssAbove), "MB");
     printRow(("growth in " + r.steadyScene + " (frame 60 on)").c_str(), spreadOf(r.steadyGrowth), "MB");
@@ -186,6 +188,7 @@ int main() {
     const std::string assets = setting("MORVANE_ASSETS", MORVANE_BENCH_ASSETS);
     const std::string tour = setting("MORVANE_TOUR", MORVANE_TOUR_SCRIPT);
     const int rounds = std::max(1, std::atoi(setting("MORVANE_ROUNDS", "5").c_str()));
+    const bool startOnly = !setting("MORVANE_START_ONLY", "").empty();
     std::vector<RunnerFigures> runners(1);
     runners[0].label = "runner";
     runners[0].path = setting("MORVANE_RUNNER", MORVANE_RUNNER_PATH);
@@ -227,6 +230,7 @@ int main() {
                                              startData.string()},
                                             true, errors);
             });
+            if (startOnly) continue;
             order.push_back([&, i, runner, data, tag] {
                 tourRuns[i] = spawnAndWait({runner, "--headless", "--frame", "720x1280", "--seed", "7", "--clock",
                                             "1700000000", "--assets", assets, "--data", data.string(), "--script", tour,
@@ -240,7 +244,7 @@ int main() {
         for (auto& step : order) step();
 
         bool ok = floorRun.ok;
-        for (size_t i = 0; i < runners.size(); ++i) ok = ok && startRuns[i].ok && tourRuns[i].ok;
+        for (size_t i = 0; i < runners.size(); ++i) ok = ok && startRuns[i].ok && (startOnly || tourRuns[i].ok);
         if (!ok) {
             std::fprintf(stderr, "round %d: a run failed; logs in %s\n", round, work.c_str());
             ++failures;
@@ -252,6 +256,7 @@ int main() {
             RunnerFigures& r = runners[i];
             r.start.push_back(startRuns[i].firstFrameSeconds * 1e3);
             r.startRatio.push_back(startRuns[i].firstFrameSeconds / floorRun.firstFrameSeconds);
+            if (startOnly) continue;
             r.tourRss.push_back(tourRuns[i].peakRssMb);
             r.rssAbove.push_back(tourRuns[i].peakRssMb - floorRun.peakRssMb);
             double worst = 0;

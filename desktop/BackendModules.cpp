@@ -3,7 +3,9 @@
 
 #include <dlfcn.h>
 
+#include <condition_variable>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <utility>
 
@@ -21,6 +23,16 @@
 namespace desktop {
 
 namespace {
+
+std::mutex allowedMutex;
+std::condition_variable_any allowedChanged;
+bool modulesAllowed = false;
+
+// False when `stop` came first.
+bool waitUntilAllowed(const std::stop_token& stop) {
+    std::unique_lock<std::mutex> lock(allowedMutex);
+    return allowedChanged.wait(lock, stop, [] { return modulesAllowed; });
+}
 
 // The module's factory, or null (logged). Modules stay loaded: their code backs objects
 // that may live until exit.
@@ -44,6 +56,7 @@ public:
     explicit LoadOnFirstUseHttpBackend(std::string caFileForTests) : caFileForTests_(std::move(caFileForTests)) {}
 
     engine::HttpResult perform(const engine::HttpTransfer& transfer, std::stop_token stop) override {
+        if (!waitUntilAllowed(stop)) return {};
         std::call_once(loaded_, [this] {
             using Factory = engine::HttpBackend* (*)(const char*);
             if (auto factory = reinterpret_cast<Factory>(openFactory(MORVANE_HTTP_MODULE_PATH,
@@ -65,6 +78,14 @@ private:
 };
 
 }  // namespace
+
+void allowBackendModules() {
+    {
+        std::lock_guard<std::mutex> lock(allowedMutex);
+        modulesAllowed = true;
+    }
+    allowedChanged.notify_all();
+}
 
 std::unique_ptr<engine::AudioBackend> loadAudioModule() {
     using Factory = engine::AudioBackend* (*)();

@@ -17,8 +17,13 @@ namespace desktop {
 std::unique_ptr<engine::AudioBackend> loadAudioModule();
 
 // An HTTP backend that opens the HTTP module at its first transfer, on the client's worker
-// thread; transfers fail with a readable error when the module cannot be opened.
+// thread, once allowBackendModules was called (transfers asked for earlier wait for it, so
+// loading never competes with the first frame); transfers fail with a readable error when
+// the module cannot be opened.
 // `caFileForTests`, when not empty, adds a trusted CA file (verification stays on).
 std::unique_ptr<engine::HttpBackend> makeLoadOnFirstUseHttpBackend(const std::string& caFileForTests);
+
+// The runner has drawn its first frame: modules may load from now on.
+void allowBackendModules();
 
 }  // namespace desktop

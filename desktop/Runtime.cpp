@@ -202,20 +202,26 @@ void Runtime::stepFrame(float dt) {
     // Unattended runs go by frames, not by the machine's speed: a picture saved in this
     // frame is written before the next, whose queue then reports it.
     if (unattended_) engine::RenderTexture::waitForPendingSaves();
-    // Likewise an HTTP answer arrives in the frame after its request (a hung transfer ends at
-    // its own timeout; the wait gives up sooner and the answer comes when it comes).
-    if (unattended_ && !engine::HttpClient::getInstance()->waitUntilIdle(kHttpWaitPerFrame))
-        engine::logWarning("runner: HTTP requests still running after %lld ms; frames go on",
-                           static_cast<long long>(kHttpWaitPerFrame.count()));
     ++frames_;
     const bool drew = director.isAnimating() && director.getRunningScene() != nullptr;
     if (drew) context_->swapBuffers();
-    if (drew && window_ && !audioLoader_.joinable()) startAudioLoader();
     if (drew && options_.reportFirstFrame && !firstFrameReported_) {
         firstFrameReported_ = true;
         std::printf("first-frame\n");
         std::fflush(stdout);
     }
+    // The backend modules load once the first frame is out, not before it.
+    if (drew && !modulesAllowed_) {
+        modulesAllowed_ = true;
+        allowBackendModules();
+        if (window_) startAudioLoader();
+    }
+    // Likewise an HTTP answer arrives in the frame after its request (a hung transfer ends at
+    // its own timeout; the wait gives up sooner and the answer comes when it comes). The wait
+    // sits between frames, after the drawn one, so it also covers the module's loading.
+    if (unattended_ && !engine::HttpClient::getInstance()->waitUntilIdle(kHttpWaitPerFrame))
+        engine::logWarning("runner: HTTP requests still running after %lld ms; frames go on",
+                           static_cast<long long>(kHttpWaitPerFrame.count()));
 }
 
 // The process's resident memory now, 0 when unknown.

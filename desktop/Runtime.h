@@ -89,6 +89,7 @@ private:
     std::vector<FrameRecord> frameLog_;
     double inputWork_ = 0;
     std::thread audioLoader_;  // opens the sound module after the first frame (windowed)
+    bool modulesAllowed_ = false;
 };
 
 }  // namespace desktop

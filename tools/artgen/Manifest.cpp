@@ -215,7 +215,8 @@ ManifestParse parseManifest(const std::string& text, const std::string& sourceNa
                 if (claimed.count(output)) error = "'" + output + "' is already made by an earlier line";
         }
         if (!error.empty()) {
-            result.errors.push_back(sourceName + ":" + std::to_string(number) + ": " + error + "; line skipped");
+            result.errors.push_back(std::string(sourceName).append(":").append(std::to_string(number)).append(": ").append(error) +
+                                    "; line skipped");
             continue;
         }
         for (const std::string& output : entry.outputs()) claimed.insert(output);

@@ -19,7 +19,7 @@ struct SkeletonPart {
     Rgb color;
 };
 
-struct Entry {
+struct Entry {  // NOLINT(clang-analyzer-optin.performance.Padding): fields in the manifest's column order
     int line = 0;           // 1-based line in the manifest
     std::string path;       // relative output path, '/'-separated
     EntryKind kind = EntryKind::Picture;

@@ -115,6 +115,8 @@ void KM_FacialSurgeryScene::didStartMovingSprite(KWTouchableSprite* tool) {
 }
 
 void KM_FacialSurgeryScene::didMoveSprite(KWTouchableSprite* tool) {
+    // A tool that is gone compares equal to a null one.
+    if (!tool) return;
     if (tool == needleTool) moveNeedle(tool);
     else if (tool == laserTool) moveLaserPen(tool);
     else if (tool == ointmentTool) moveYaoGao(tool);
