@@ -5,7 +5,7 @@
 // rounds and the machine's load, since other work on the machine moves every figure.
 //   MORVANE_ROUNDS (default 5), MORVANE_RUNNER, MORVANE_BARE, MORVANE_ASSETS, MORVANE_TOUR;
 //   MORVANE_OTHER_RUNNER: a second runner (an older build, say) measured in the same rounds;
-//   MORVANE_START_ONLY=1: start-up only, no tours.
+//   MORVANE_START_ONLY=1: start-up only, no tours. --benchmark_min_time=...: one round.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -183,11 +183,14 @@ void printFigures(const RunnerFigures& r) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const std::string bare = setting("MORVANE_BARE", MORVANE_BARE_PATH);
     const std::string assets = setting("MORVANE_ASSETS", MORVANE_BENCH_ASSETS);
     const std::string tour = setting("MORVANE_TOUR", MORVANE_TOUR_SCRIPT);
-    const int rounds = std::max(1, std::atoi(setting("MORVANE_ROUNDS", "5").c_str()));
+    // Asked like a Google benchmark for its shortest run (./test does, to prove it runs): one round.
+    bool shortest = false;
+    for (int i = 1; i < argc; ++i) shortest |= std::string(argv[i]).rfind("--benchmark_min_time", 0) == 0;
+    const int rounds = shortest ? 1 : std::max(1, std::atoi(setting("MORVANE_ROUNDS", "5").c_str()));
     const bool startOnly = !setting("MORVANE_START_ONLY", "").empty();
     std::vector<RunnerFigures> runners(1);
     runners[0].label = "runner";
