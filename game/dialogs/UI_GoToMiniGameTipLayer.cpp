@@ -112,7 +112,7 @@ bool UI_GoToMiniGameTipLayer::bMiniGameLevelUnlocked(int a, int b) {
 }
 
 void UI_GoToMiniGameTipLayer::clickUnLockStageByVideoCallback(Ref*) {
-    UI_UnlockTipBoard::startRewardedVideo();
+    UI_UnlockTipBoard::startRewardedVideo(videoRequest);
     videoStarted = true;
 }
 

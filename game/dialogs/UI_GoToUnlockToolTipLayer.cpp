@@ -99,7 +99,7 @@ void UI_GoToUnlockToolTipLayer::onTouchEnded(Touch*, Event*) {}
 void UI_GoToUnlockToolTipLayer::onTouchCancelled(Touch*, Event*) {}
 
 void UI_GoToUnlockToolTipLayer::clickUnLockToolOneTimeByPlayVideoCallback(Ref*) {
-    UI_UnlockTipBoard::startRewardedVideo();
+    UI_UnlockTipBoard::startRewardedVideo(videoRequest);
 }
 
 void UI_GoToUnlockToolTipLayer::clickUnLockToolOneTimeByMiniGamesCallback(Ref*) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/WeakNodePtr.h"
+#include "game/app/RewardedVideoRequest.h"
 #include "game/ui/TQIAPScene.h"
 
 namespace engine {
@@ -95,6 +96,7 @@ protected:
     friend T* engine::createAutoreleased(Args&&... args);
 
 private:
+    RewardedVideoRequest videoRequest;  // one video asked at a time while the tip is up
     TQUI::TQPopLayer* popLayer = nullptr;
     engine::Size designSize;
     int toolIndex = 0;

@@ -84,8 +84,8 @@ void UI_UnlockTipBoard::showBoardOnFirstTouch(bool& bgShown, Sprite* board) {
     showBoardAtOnce(board);
 }
 
-void UI_UnlockTipBoard::startRewardedVideo() {
-    QXAD::showRewardedVideo();
+void UI_UnlockTipBoard::startRewardedVideo(RewardedVideoRequest& request) {
+    if (!request.start()) return;
     QXAD::logFlurryTimedEvent(QXAnalyticsEvents::RewardedVideo);
     QXAD::logFlurryEvent(QXAnalyticsEvents::RewardedVideoToUnlockTools);
 }

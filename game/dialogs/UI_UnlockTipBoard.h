@@ -8,6 +8,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/WeakNodePtr.h"
+#include "game/app/RewardedVideoRequest.h"
 
 namespace engine {
 class Layer;
@@ -56,8 +57,9 @@ struct UI_UnlockTipBoard {
     // The first touch down (while `bgShown` is still false) shows the board at once.
     static void showBoardOnFirstTouch(bool& bgShown, engine::Sprite* board);
 
-    // The video way: the host shows a rewarded video, and the analytics hear of it.
-    static void startRewardedVideo();
+    // The video way: the host shows a rewarded video, and the analytics hear of it, unless
+    // the tip's `request` is still waiting for the host (a second tap asks for nothing).
+    static void startRewardedVideo(RewardedVideoRequest& request);
 
     // Pushes the instruction screen of the mini-game named by the mini-game globals, which
     // the caller has set for unlock mode, over the running scene.

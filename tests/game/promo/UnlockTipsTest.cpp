@@ -91,6 +91,25 @@ TEST_F(UnlockTipsTest, StageTipOffersTheVideoWhenReadyElseTheMiniGame) {
     }
 }
 
+TEST_F(UnlockTipsTest, ADoubleTapOnTheVideoButtonAsksForOneVideoUntilTheHostAnswers) {
+    UI_GoToMiniGameTipLayer* stage = openStageTip(4, true);
+    ASSERT_NE(stage, nullptr);
+    bridge->clearRecordedCalls();
+    tapNode(stage->getActionItem());
+    tapNode(stage->getActionItem());
+    step();
+    EXPECT_EQ(hostCalls("loadRewardedVideo"), 1u);
+    GameSharedService::getGameInstance()->_onVideoCompleted(0);  // the host answers
+    step();
+    UI_GoToUnlockToolTipLayer* tool = openToolTip(kUnlockToolTypeMain, 4, true);
+    ASSERT_NE(tool, nullptr);
+    bridge->clearRecordedCalls();
+    tapNode(tool->getActionItem());
+    tapNode(tool->getActionItem());
+    step();
+    EXPECT_EQ(hostCalls("loadRewardedVideo"), 1u);
+}
+
 TEST_F(UnlockTipsTest, CompletedVideoOpensThePadlockWritesTheStageKeyAndTellsTheOwner) {
     GameSharedService* shared = GameSharedService::getGameInstance();
     shared->setPeopleIndex(2);
