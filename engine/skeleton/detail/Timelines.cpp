@@ -99,7 +99,7 @@ void CurveTimeline::sample(float time, float* out) const {
 
 void BoneTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
     if (getKeyCount() == 0) return;
-    float values[8];
+    float values[8] = {};
     sample(time, values);
     Bone& bone = *skeleton.getBones()[size_t(bone_)];
     const BoneData& setup = bone.getData();
@@ -121,7 +121,7 @@ void BoneTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
 
 void SlotColorTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
     if (getKeyCount() == 0) return;
-    float values[8];
+    float values[8] = {};
     sample(time, values);
     Slot& slot = *skeleton.getSlots()[size_t(slot_)];
     for (size_t c = 0; c < targets_.size(); ++c) {
@@ -132,7 +132,7 @@ void SlotColorTimeline::apply(Skeleton& skeleton, float time, float alpha) const
 
 void IkTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
     if (getKeyCount() == 0) return;
-    float values[2];
+    float values[2] = {};
     sample(time, values);
     IkConstraint& ik = skeleton.getIkConstraints()[size_t(constraint_)];
     ik.mix += (values[0] - ik.mix) * alpha;
@@ -144,7 +144,7 @@ void IkTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
 
 void TransformMixTimeline::apply(Skeleton& skeleton, float time, float alpha) const {
     if (getKeyCount() == 0) return;
-    float v[6];
+    float v[6] = {};
     sample(time, v);
     TransformConstraint& t = skeleton.getTransformConstraints()[size_t(constraint_)];
     t.mixRotate += (v[0] - t.mixRotate) * alpha;

@@ -318,6 +318,8 @@ void KM_NoseOperationReadyScene::didStartMovingSprite(KWTouchableSprite* tool) {
 }
 
 void KM_NoseOperationReadyScene::didMoveSprite(KWTouchableSprite* tool) {
+    // A tool that is gone compares equal to a null one.
+    if (!tool) return;
     if (tool == needleTool) moveNeedle(tool);
     else if (tool == penTool) movePen(tool);
     else if (tool == clothTool) moveCloth(tool);
@@ -325,6 +327,7 @@ void KM_NoseOperationReadyScene::didMoveSprite(KWTouchableSprite* tool) {
 }
 
 void KM_NoseOperationReadyScene::didEndMovingSprite(KWTouchableSprite* tool) {
+    if (!tool) return;
     if (tool == needleTool) {
         removeIconPicture();
         PreparationTemplate::putBackSyringe(tool, toolHomes[kNeedle], needleLiquid, needlePlunger);
@@ -511,6 +514,7 @@ void KM_NoseOperationReadyScene::moveLamp(KWTouchableSprite* tool) {
 }
 
 void KM_NoseOperationReadyScene::afterMoveTool(Node* node) {
+    if (!node) return;
     if (node == wipeCopy) {
         wipeRunning = false;
         node->runAction(Sequence::create(
