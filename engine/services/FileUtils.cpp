@@ -116,8 +116,9 @@ bool readWhole(const std::string& path, Container* out) {
 }  // namespace
 
 FileUtils& FileUtils::instance() {
-    static FileUtils utils;
-    return utils;
+    // Never destroyed: host threads (a JVM's, say) may still use it while the process exits.
+    static FileUtils* const utils = new FileUtils();
+    return *utils;
 }
 
 FileUtils::FileUtils() : packageRoot_(defaultPackageRoot()), writablePath_(defaultWritablePath()) {}

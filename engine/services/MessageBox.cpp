@@ -18,8 +18,9 @@ struct MessageBoxState {
 };
 
 MessageBoxState& state() {
-    static MessageBoxState instance;
-    return instance;
+    // Never destroyed: host threads may still show a box while the process exits.
+    static MessageBoxState* const instance = new MessageBoxState();
+    return *instance;
 }
 
 }  // namespace
