@@ -3,8 +3,9 @@
 namespace engine {
 
 MainThreadQueue& MainThreadQueue::instance() {
-    static MainThreadQueue queue;
-    return queue;
+    // Never destroyed: host threads may still post while the process exits.
+    static MainThreadQueue* const queue = new MainThreadQueue();
+    return *queue;
 }
 
 void MainThreadQueue::post(std::function<void()> function) {
