@@ -9,6 +9,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Random.h"
 #include "engine/director/Director.h"
+#include "bench/BenchGl.h"
 #include "engine/platform/headless/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -18,28 +19,12 @@
 
 namespace {
 
-constexpr int kFrameWidth = 720;
-constexpr int kFrameHeight = 1280;
+using bench::kFrameHeight;
+using bench::kFrameWidth;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 3;
 
-struct Gl {
-    std::unique_ptr<engine::HeadlessGLContext> context;
-    std::unique_ptr<engine::Renderer> renderer;
-};
-
-Gl& gl() {
-    static Gl instance = [] {
-        Gl made;
-        made.context = engine::HeadlessGLContext::create(kFrameWidth, kFrameHeight);
-        if (made.context) {
-            made.renderer = std::make_unique<engine::Renderer>();
-            if (!made.renderer->init()) made.renderer.reset();
-        }
-        return made;
-    }();
-    return instance;
-}
+using bench::gl;
 
 // A fresh running scene of `count` sprites, each moving, turning and fading for ever.
 engine::Scene* buildScene(int count) {

@@ -12,6 +12,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "bench/BenchGl.h"
 #include "engine/platform/headless/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -21,31 +22,15 @@
 
 namespace {
 
-constexpr int kFrameWidth = 720;
-constexpr int kFrameHeight = 1280;
+using bench::kFrameHeight;
+using bench::kFrameWidth;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kSkeletons = 100;
 constexpr int kLimbs = 5;          // 5 chains of 5 bones and an IK goal below the root: 31 bones
 constexpr int kBonesPerLimb = 5;
 constexpr int kMeshes = 10;        // two per limb, each a 4 x 4 grid weighted over two bones
 
-struct Gl {
-    std::unique_ptr<engine::HeadlessGLContext> context;
-    std::unique_ptr<engine::Renderer> renderer;
-};
-
-Gl& gl() {
-    static Gl instance = [] {
-        Gl made;
-        made.context = engine::HeadlessGLContext::create(kFrameWidth, kFrameHeight);
-        if (made.context) {
-            made.renderer = std::make_unique<engine::Renderer>();
-            if (!made.renderer->init()) made.renderer.reset();
-        }
-        return made;
-    }();
-    return instance;
-}
+using bench::gl;
 
 std::string boneName(int limb, int i) { return engine::format("l%d_%d", limb, i); }
 
