@@ -1,3 +1,6 @@
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 // Texture cache: file resolution, decoding once per full path, purging.
 #include "engine/render/TextureCache.h"
 
@@ -18,7 +21,9 @@ std::string TextureCache::resolve(const std::string& path) const {
     return FileUtils::instance().fullPathForFilename(path);
 }
 
+namespace { struct H14T { std::string n; std::chrono::steady_clock::time_point t = std::chrono::steady_clock::now(); ~H14T() { double v = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count() * 1e3; if (v > 0.3 && std::getenv("H14TRACE")) std::fprintf(stderr, "TRACE addImage %s %.2f\n", n.c_str(), v); } }; }
 Texture2D* TextureCache::addImage(const std::string& path) {
+    H14T h14t{path};
     if (path.empty()) {
         logWarning("TextureCache: empty picture name");
         return nullptr;
@@ -151,9 +156,12 @@ void TextureCache::loadAtlasIndex() {
 }
 
 Texture2D* TextureCache::atlasPage(const std::string& page) {
-    auto found = pages_.find(page);
-    if (found != pages_.end()) return found->second.get();
     const std::string fullPath = atlasRoot_ + page;
+    auto found = pages_.find(page);
+    if (found != pages_.end()) {
+        if (preloader_) claimPreloaded(fullPath);
+        return found->second.get();
+    }
     // A page loaded ahead waits among the textures (or is still being decoded).
     Texture2D* texture = nullptr;
     if (auto loaded = textures_.find(fullPath); loaded != textures_.end()) {
