@@ -1,6 +1,3 @@
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 // Texture cache: file resolution, decoding once per full path, purging.
 #include "engine/render/TextureCache.h"
 
@@ -21,9 +18,7 @@ std::string TextureCache::resolve(const std::string& path) const {
     return FileUtils::instance().fullPathForFilename(path);
 }
 
-namespace { struct H14T { std::string n; std::chrono::steady_clock::time_point t = std::chrono::steady_clock::now(); ~H14T() { double v = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count() * 1e3; if (v > 0.3 && std::getenv("H14TRACE")) std::fprintf(stderr, "TRACE addImage %s %.2f\n", n.c_str(), v); } }; }
 Texture2D* TextureCache::addImage(const std::string& path) {
-    H14T h14t{path};
     if (path.empty()) {
         logWarning("TextureCache: empty picture name");
         return nullptr;
