@@ -2,6 +2,7 @@
 #include "engine/render/Texture2D.h"
 
 #include <GLES2/gl2.h>
+#include <algorithm>
 #include <new>
 
 #include "engine/core/Log.h"
@@ -85,6 +86,7 @@ bool Texture2D::initWithPixels(const uint8_t* rgba, int width, int height) {
     pending_.assign(rgba, rgba + count);
     premultiplyAlpha(pending_);
     pendingUpload_ = true;
+    uploadedRows_ = 0;
     return true;
 }
 
@@ -122,24 +124,57 @@ bool Texture2D::updateWithImage(const Image& image) {
     return initWithPixels(image.pixels().data(), image.width(), image.height());
 }
 
-unsigned Texture2D::bindableName() {
-    if (page_) return page_->bindableName();
-    if (!pendingUpload_) return name_;
+bool Texture2D::bindForUpload() {
     if (name_ == 0) {
         GLuint name = 0;
         glGenTextures(1, &name);
         if (name == 0) {
             logError("Texture2D: glGenTextures failed (no current GL context?)");
-            return 0;
+            return false;
         }
         name_ = name;
+        glBindTexture(GL_TEXTURE_2D, name_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, name_);
     }
-    glBindTexture(GL_TEXTURE_2D, name_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    return true;
+}
+
+bool Texture2D::uploadRows(int rows) {
+    if (page_) return page_->uploadRows(rows);
+    if (!pendingUpload_) return true;
+    if (pending_.empty() || rows >= height_ - uploadedRows_) return bindableName() != 0;
+    if (!bindForUpload()) return false;
+    // Storage first; the rows follow in bands.
+    if (uploadedRows_ == 0)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const int band = std::max(1, rows);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, uploadedRows_, width_, band, GL_RGBA, GL_UNSIGNED_BYTE,
+                    pending_.data() + size_t(uploadedRows_) * size_t(width_) * 4);
+    uploadedRows_ += band;
+    return false;
+}
+
+unsigned Texture2D::bindableName() {
+    if (page_) return page_->bindableName();
+    if (!pendingUpload_) return name_;
+    if (uploadedRows_ > 0) {
+        // Part of it went up in bands: the rest now.
+        if (!bindForUpload()) return 0;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, uploadedRows_, width_, height_ - uploadedRows_, GL_RGBA,
+                        GL_UNSIGNED_BYTE, pending_.data() + size_t(uploadedRows_) * size_t(width_) * 4);
+        pending_.clear();
+        pending_.shrink_to_fit();
+        pendingUpload_ = false;
+        uploadedRows_ = 0;
+        return name_;
+    }
+    if (!bindForUpload()) return 0;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pending_.empty() ? nullptr : pending_.data());
     pending_.clear();

@@ -69,17 +69,24 @@ public:
     // The GL name, uploading pending pixels first (a region's page's). Needs a current GL
     // context; 0 on failure.
     unsigned bindableName();
+    // Uploads up to `rows` more rows of the pending pixels (a region: its page's), so a big
+    // picture can go up over several frames; true once all of it lives in GL. Needs a
+    // current GL context. What is left goes at once at the next bindableName.
+    bool uploadRows(int rows);
     // True once the contents live in GL.
     bool isUploaded() const { return page_ ? page_->isUploaded() : name_ != 0 && !pendingUpload_; }
 
 private:
     Texture2D() = default;
     bool initWithPixels(const uint8_t* rgba, int width, int height);
+    // Makes the GL name on first use and binds it with the upload's pixel alignment.
+    bool bindForUpload();
 
     int width_ = 0;
     int height_ = 0;
     unsigned name_ = 0;
     bool pendingUpload_ = false;
+    int uploadedRows_ = 0;  // rows of pending_ already in GL storage
     std::vector<uint8_t> pending_;  // premultiplied; empty for storage-only textures
     TextureWrap wrapS_ = TextureWrap::Clamp;
     TextureWrap wrapT_ = TextureWrap::Clamp;

@@ -3,6 +3,7 @@
 // budget, or takes one at once when a scene asks for it before its turn.
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -19,6 +20,8 @@ namespace {
 
 // Unclaimed preloads are held for this many later batches, then left to the cache's rules.
 constexpr uint64_t kHeldBatches = 2;
+// A band of an upload: about a quarter of a millisecond on a software driver.
+constexpr int kUploadBandBytes = 256 * 1024;
 
 }  // namespace
 
@@ -46,6 +49,7 @@ struct TextureCache::Preloader {
     bool stopping = false;
     // Main thread only.
     std::map<std::string, Held> held;  // full path -> texture no node has asked for yet
+    RefPtr<Texture2D> uploading;       // cached already, its rows going up over frames
     uint64_t batch = 0;
     std::thread worker;  // last: starts once the members above exist
 
@@ -156,7 +160,18 @@ void TextureCache::uploadPreloaded(double budgetSeconds) {
     if (!preloader_) return;
     Preloader& preloader = *preloader_;
     const auto start = std::chrono::steady_clock::now();
+    auto spent = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     while (true) {
+        if (preloader.uploading) {
+            // A band of rows at a time: a whole page would take several milliseconds.
+            Texture2D* texture = preloader.uploading.get();
+            const int rows = std::max(1, kUploadBandBytes / std::max(1, texture->getPixelsWide() * 4));
+            // Dropped by the cache meanwhile: no one needs the rest.
+            while (preloader.uploading->referenceCount() > 1 && !texture->uploadRows(rows))
+                if (spent() >= budgetSeconds) return;
+            preloader.uploading = nullptr;
+            if (spent() >= budgetSeconds) return;
+        }
         std::shared_ptr<Preloader::Item> item;
         {
             std::lock_guard<std::mutex> lock(preloader.mutex);
@@ -170,12 +185,11 @@ void TextureCache::uploadPreloaded(double budgetSeconds) {
                                 pages_.count(item->fullPath.substr(atlasRoot_.size()));
         if (!textures_.count(item->fullPath) && !loadedPage) {
             if (Texture2D* texture = Preloader::textureOf(*item)) {
-                texture->bindableName();
                 textures_[item->fullPath] = texture;
                 preloader.held[item->fullPath] = {texture, preloader.batch};
+                preloader.uploading = texture;
             }
         }
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds) return;
     }
 }
 
@@ -228,6 +242,7 @@ void TextureCache::dropPreloadHolds() {
     if (!preloader_) return;
     Preloader& preloader = *preloader_;
     preloader.held.clear();
+    preloader.uploading = nullptr;
     std::lock_guard<std::mutex> lock(preloader.mutex);
     // The picture being decoded now still arrives; nothing else queued does.
     for (const auto& item : preloader.queue) preloader.pending.erase(item->fullPath);

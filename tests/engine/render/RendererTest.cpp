@@ -87,6 +87,28 @@ TEST_F(RendererTest, TextureKeepsOrientationAndVertexColourTints) {
     EXPECT_TRUE(pixelNear(frame, 35, 35, kBlack)) << "blue times yellow is black";
 }
 
+// A big picture goes up in bands over frames; drawn before its last band, the rest goes at
+// once. Either way it draws as if uploaded whole.
+TEST_F(RendererTest, APictureUploadedInBandsDrawsWhole) {
+    const uint32_t rows[] = {kRed, kGreen, kBlue, kWhite};
+    for (int bandsFirst : {0, 1, 3, 4}) {
+        SCOPED_TRACE(bandsFirst);
+        Image image(2, 4, 0u);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 2; ++x) image.setPixel(x, y, rows[y]);
+        RefPtr<Texture2D> texture = Texture2D::createWithImage(image);
+        ASSERT_NE(texture, nullptr);
+        bool done = false;
+        for (int band = 0; band < bandsFirst; ++band) done = texture->uploadRows(1);
+        EXPECT_EQ(done, bandsFirst == 4);
+        EXPECT_EQ(texture->isUploaded(), bandsFirst == 4);
+        Image frame = drawFrame([&](Renderer& r) { r.drawQuad(texture.get(), texturedQuad(Rect(0, 0, 64, 64)), kIdentity, 0); });
+        EXPECT_TRUE(texture->isUploaded());
+        // Picture row 0 at the top; sampled mid-band (the filter still mixes a little in).
+        for (int y = 0; y < 4; ++y) EXPECT_TRUE(pixelNear(frame, 32, 56 - 16 * y, rows[y], 12)) << y;
+    }
+}
+
 TEST_F(RendererTest, OpacityScalesTexturedQuads) {
     Image white(1, 1, kWhite);
     RefPtr<Texture2D> texture = Texture2D::createWithImage(white);
