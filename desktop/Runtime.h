@@ -17,10 +17,11 @@
 namespace engine {
 class GLContext;
 class Renderer;
-class SdlWindowContext;
 }  // namespace engine
 
 namespace desktop {
+
+class WindowBackend;
 
 class Runtime : public ScriptTarget {
 public:
@@ -56,7 +57,7 @@ public:
     void stepFrame(float dt);
     // The director ended the run, or --quit-after-frames frames were stepped.
     bool shouldQuit() const;
-    engine::SdlWindowContext* window() const { return window_; }
+    WindowBackend* window() const { return window_; }
     const RunnerOptions& options() const { return options_; }
 
 private:
@@ -69,7 +70,7 @@ private:
 
     RunnerOptions options_;
     std::unique_ptr<engine::GLContext> context_;
-    engine::SdlWindowContext* window_ = nullptr;  // context_ when it is a window
+    WindowBackend* window_ = nullptr;  // context_ when it is a window
     std::unique_ptr<engine::Renderer> renderer_;
     engine::DesktopJavaBridge* bridge_ = nullptr;  // owned by the engine's bridge slot
     std::unique_ptr<HostStandIn> host_;
