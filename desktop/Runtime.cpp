@@ -79,23 +79,23 @@ bool Runtime::setUp() {
             options_.headless = true;
         }
     }
-    if (!context_) {
-        context_ = engine::HeadlessGLContext::create(options_.frameWidth, options_.frameHeight);
-        if (!context_) {
-            engine::logError("runner: no GL ES 2 context, headless or windowed");
-            return false;
-        }
-    }
-    renderer_ = std::make_unique<engine::Renderer>();
-    if (!renderer_->init()) {
-        engine::logError("runner: the renderer could not start");
-        return false;
-    }
-
     engine::Director& director = engine::Director::instance();
-    director.setFrameSize(context_->size());
+    if (context_) {
+        if (!startRenderer()) return false;
+        director.setFrameSize(context_->size());
+    } else {
+        // Loading the GL driver is most of a headless start, and the program's own start
+        // (settings, its first scene, the pictures it decodes) needs no GL: the context is
+        // made beside it, and the renderer starts once both are done (finishHeadlessStart).
+        const int width = options_.frameWidth, height = options_.frameHeight;
+        pendingContext_ = std::async(std::launch::async, [width, height] {
+            std::unique_ptr<engine::HeadlessGLContext> context = engine::HeadlessGLContext::create(width, height);
+            if (context) context->doneCurrent();
+            return context;
+        });
+        director.setFrameSize(engine::Size(float(width), float(height)));
+    }
     director.setAnimationInterval(1.0 / 60);
-    director.setRenderer(renderer_.get());
 
     // Sound comes after the first frame (see stepFrame); HTTP opens its module at the first
     // transfer, on a worker thread.
@@ -108,6 +108,26 @@ bool Runtime::setUp() {
     host_ = std::make_unique<HostStandIn>(*bridge_, options_.host);
     setUnattended(false);
     return true;
+}
+
+bool Runtime::startRenderer() {
+    renderer_ = std::make_unique<engine::Renderer>();
+    if (!renderer_->init()) {
+        engine::logError("runner: the renderer could not start");
+        return false;
+    }
+    engine::Director::instance().setRenderer(renderer_.get());
+    return true;
+}
+
+bool Runtime::finishHeadlessStart() {
+    std::unique_ptr<engine::HeadlessGLContext> context = pendingContext_.get();
+    if (!context || !context->makeCurrent()) {
+        engine::logError("runner: no GL ES 2 context, headless or windowed");
+        return false;
+    }
+    context_ = std::move(context);
+    return startRenderer();
 }
 
 void Runtime::setUnattended(bool unattended) {
@@ -158,7 +178,7 @@ bool Runtime::startEntry() {
         engine::logError("runner: the program failed to start");
         return false;
     }
-    return true;
+    return !pendingContext_.valid() || finishHeadlessStart();
 }
 
 void Runtime::stepFrame(float dt) {
