@@ -173,9 +173,12 @@ void TextureCache::loadAtlasIndex() {
 }
 
 Texture2D* TextureCache::atlasPage(const std::string& page) {
-    auto found = pages_.find(page);
-    if (found != pages_.end()) return found->second.get();
     const std::string fullPath = atlasRoot_ + page;
+    auto found = pages_.find(page);
+    if (found != pages_.end()) {
+        if (preloader_) claimPreloaded(fullPath);
+        return found->second.get();
+    }
     // A page loaded ahead waits among the textures (or is still being decoded).
     Texture2D* texture = nullptr;
     if (auto loaded = textures_.find(fullPath); loaded != textures_.end()) {
