@@ -9,6 +9,20 @@
 
 namespace engine {
 
+namespace {
+
+// A decoded picture's pixels become the texture's without a copy: one picture-sized buffer
+// fewer to allocate, fault in and fill for every picture loaded.
+Texture2D* textureTakingPixels(Image& image) {
+    if (image.empty()) return nullptr;
+    const int width = image.width(), height = image.height();
+    std::vector<uint8_t> pixels = std::move(image.pixels());
+    Texture2D::premultiplyAlpha(pixels);
+    return Texture2D::createWithPremultiplied(std::move(pixels), width, height);
+}
+
+}  // namespace
+
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;
@@ -44,7 +58,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     Image image = Image::decode(bytes, fullPath);
     if (image.empty()) return nullptr;
-    Texture2D* texture = Texture2D::createWithImage(image);
+    Texture2D* texture = textureTakingPixels(image);
     if (!texture) return nullptr;
     texture->setSourceName(path);
     textures_[fullPath] = texture;
@@ -75,6 +89,14 @@ std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
     for (const auto& [key, cached] : textures_)
         if (cached.get() == texture) return key;
     return {};
+}
+
+std::vector<RefPtr<Texture2D>> TextureCache::getTexturesWaitingForUpload() const {
+    std::vector<RefPtr<Texture2D>> waiting;
+    for (const auto* map : {&textures_, &pages_})
+        for (const auto& [key, texture] : *map)
+            if (!texture->isRegion() && !texture->isUploaded()) waiting.emplace_back(texture);
+    return waiting;
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
@@ -151,9 +173,12 @@ void TextureCache::loadAtlasIndex() {
 }
 
 Texture2D* TextureCache::atlasPage(const std::string& page) {
-    auto found = pages_.find(page);
-    if (found != pages_.end()) return found->second.get();
     const std::string fullPath = atlasRoot_ + page;
+    auto found = pages_.find(page);
+    if (found != pages_.end()) {
+        if (preloader_) claimPreloaded(fullPath);
+        return found->second.get();
+    }
     // A page loaded ahead waits among the textures (or is still being decoded).
     Texture2D* texture = nullptr;
     if (auto loaded = textures_.find(fullPath); loaded != textures_.end()) {
@@ -173,7 +198,7 @@ Texture2D* TextureCache::atlasPage(const std::string& page) {
     }
     std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(fullPath);
     Image image = bytes.empty() ? Image() : Image::decode(bytes, fullPath);
-    texture = image.empty() ? nullptr : Texture2D::createWithImage(image);
+    texture = textureTakingPixels(image);
     if (!texture) {
         logWarning("TextureCache: atlas page '%s' cannot be loaded; its pictures load alone", page.c_str());
         // Its pictures fall back to their own files from now on.

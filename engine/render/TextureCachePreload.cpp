@@ -122,13 +122,25 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
                 logWarning("TextureCache: picture '%s' to load ahead not found", name.c_str());
                 continue;
             }
-            if (textures_.count(fullPath)) continue;
+            // Loaded already, perhaps only for the scene now leaving: held like a preload, so
+            // the purge after the scene change does not drop what the next scene needs.
+            if (auto loaded = textures_.find(fullPath); loaded != textures_.end()) {
+                preloader.held[fullPath] = {loaded->second, preloader.batch};
+                continue;
+            }
             // A packed picture comes from its page.
             if (std::string page = atlasPageFullPath(fullPath); !page.empty()) {
-                if (pages_.count(page.substr(atlasRoot_.size()))) continue;
+                if (auto loaded = pages_.find(page.substr(atlasRoot_.size())); loaded != pages_.end()) {
+                    preloader.held[page] = {loaded->second, preloader.batch};
+                    continue;
+                }
                 fullPath = std::move(page);
             }
-            if (textures_.count(fullPath) || preloader.pending.count(fullPath)) continue;
+            if (auto loaded = textures_.find(fullPath); loaded != textures_.end()) {
+                preloader.held[fullPath] = {loaded->second, preloader.batch};
+                continue;
+            }
+            if (preloader.pending.count(fullPath)) continue;
             auto item = std::make_shared<Preloader::Item>();
             item->fullPath = fullPath;
             item->name = name;

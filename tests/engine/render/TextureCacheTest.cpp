@@ -2,6 +2,8 @@
 // pictures served from atlas pages.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -9,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "engine/platform/headless/HeadlessGLContext.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/FileUtils.h"
 
@@ -155,6 +158,52 @@ TEST_F(TextureCacheAtlasTest, PackedPicturesAreRegionsOfOneDecodedPage) {
     EXPECT_FALSE(alone->isRegion());
 }
 
+// A texel of a texture in the current context, read through a framebuffer.
+static uint32_t texelOf(Texture2D& texture, int x, int y) {
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.bindableName(), 0);
+    uint8_t rgba[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return packRgba(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+TEST_F(TextureCacheAtlasTest, WaitingPicturesLoadOnASharingContextOfAnotherThread) {
+    // Contexts of its own: what it uploads must not land in the other tests' context.
+    std::unique_ptr<HeadlessGLContext> drawing = HeadlessGLContext::create(8, 8);
+    ASSERT_NE(drawing, nullptr);
+    Texture2D* red = cache.addImage("ui/red.png");
+    ASSERT_TRUE(Image(2, 1, packRgba(0, 200, 0, 255)).savePng(dir.file("ui/alone.png")));
+    Texture2D* alone = cache.addImage("ui/alone.png");
+    ASSERT_TRUE(red && alone);
+    std::vector<RefPtr<Texture2D>> waiting = cache.getTexturesWaitingForUpload();
+    ASSERT_EQ(waiting.size(), 2u) << "the page and the lone picture, not the region";
+    std::thread loader([&drawing, &waiting] {
+        std::unique_ptr<HeadlessGLContext> sharing = HeadlessGLContext::createSharing(*drawing);
+        if (!sharing || !sharing->makeCurrent()) {
+            ADD_FAILURE() << "no sharing context";
+            return;
+        }
+        for (const RefPtr<Texture2D>& texture : waiting) texture->bindableName();
+        sharing->swapBuffers();
+    });
+    loader.join();
+    EXPECT_TRUE(cache.getTexturesWaitingForUpload().empty());
+    ASSERT_TRUE(drawing->makeCurrent());
+    EXPECT_TRUE(red->isUploaded());
+    EXPECT_EQ(texelOf(*red->getDrawTexture(), 1, 1), packRgba(200, 0, 0, 255));
+    EXPECT_EQ(texelOf(*alone, 1, 0), packRgba(0, 200, 0, 255));
+    // Freed while their own context is current, before it goes.
+    waiting.clear();
+    cache.removeAllTextures();
+    AutoreleasePool::instance().drain();
+    drawing.reset();
+    enginetest::sharedRenderer();
+}
+
 TEST_F(TextureCacheAtlasTest, UnusedPagesGoWithTheirLastPicture) {
     RefPtr<Texture2D> red = cache.addImage("ui/red.png");
     cache.addImage("ui/blue.png");
@@ -215,9 +264,7 @@ TEST_F(TextureCacheTest, PreloadedPicturesAreTheTexturesScenesGetLater) {
     Texture2D* first = cache.getTextureForKey(names[0]);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isUploaded()) << "uploaded ahead, not at its first draw";
-    // Queuing what is cached already does nothing.
-    cache.preloadImages({names[0]});
-    EXPECT_EQ(cache.getPreloadPendingCount(), 0u);
+    cache.preloadImages({});  // a later batch with nothing new
 
     // Nobody but the cache holds them: the claimed one goes, the others wait for their scene.
     AutoreleasePool::instance().drain();
@@ -252,6 +299,37 @@ TEST_F(TextureCacheTest, UploadsStopAtTheBudget) {
     EXPECT_EQ(cache.getTextureCount(), 1u);
     cache.finishPreloads();
     EXPECT_EQ(cache.getTextureCount(), names.size());
+}
+
+// A scene that enters asks for what the scene leaving still holds: nothing is decoded again,
+// and the purge after the change keeps it for the newcomer (a packed picture: its page).
+TEST_F(TextureCacheAtlasTest, LoadingAheadWhatIsLoadedKeepsItThroughThePurge) {
+    ASSERT_TRUE(Image(3, 3, 0u).savePng(dir.file("ui/alone.png")));
+    // What the scene leaving holds, what the next one asks for.
+    const std::pair<const char*, const char*> cases[] = {
+        {"ui/alone.png", "ui/alone.png"}, {"ui/red.png", "ui/red.png"}, {"ui/blue.png", "ui/red.png"}};
+    for (const auto& [held, name] : cases) {
+        SCOPED_TRACE(std::string(held) + " then " + name);
+        cache.removeAllTextures();
+        RefPtr<Texture2D> leaving = cache.addImage(held);
+        ASSERT_NE(leaving, nullptr);
+        const Texture2D* drawn = leaving->getDrawTexture();
+        AutoreleasePool::instance().drain();
+        cache.preloadImages({name});
+        EXPECT_EQ(cache.getPreloadPendingCount(), 0u);
+        leaving = nullptr;
+        cache.removeUnusedTextures();
+        const bool packed = std::string(name) != "ui/alone.png";
+        EXPECT_EQ(packed ? cache.getAtlasPageCount() : cache.getTextureCount(), 1u) << "kept through the purge";
+        Texture2D* again = cache.addImage(name);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->getDrawTexture(), drawn);
+        // Claimed, it follows the usual rule again.
+        AutoreleasePool::instance().drain();
+        cache.removeUnusedTextures();
+        EXPECT_EQ(cache.getTextureCount(), 0u);
+        EXPECT_EQ(cache.getAtlasPageCount(), 0u);
+    }
 }
 
 TEST_F(TextureCacheAtlasTest, LoadingAPackedPictureAheadLoadsItsPageOnce) {
