@@ -7,6 +7,9 @@
 //   morvane_bench_sprites [--runs N] [--windows N] [--sprites N] [--sizes 32,2]
 //   morvane_bench_sprites --benchmark_min_time=0   (one short pass: one run, 32 px)
 //
+// MORVANE_OTHER_SPRITES names a second build of this benchmark (an older engine, say): its
+// engine side is measured in the same runs, interleaved with the other two.
+//
 // Without DISPLAY it runs itself again under xvfb-run. Without testsprite2 (Debian package
 // libsdl2-tests) it says so and measures nothing.
 #include <SDL.h>
@@ -21,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -99,6 +103,14 @@ bool writeBmp(const std::string& path, int size) {
     return bool(out);
 }
 
+// Processor time of every thread of this process (the driver's rasteriser threads included).
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // The engine side, in its own process like testsprite2, reporting the way testsprite2 does:
 // the frame rate of every five seconds, until it is told to quit.
 int runEngineChild(int sprites, int size) {
@@ -128,6 +140,7 @@ int runEngineChild(int sprites, int size) {
     director.runWithScene(scene);
     using Clock = std::chrono::steady_clock;
     Clock::time_point windowStart = Clock::now();
+    double cpuStart = cpuSeconds();
     int frames = 0;
     for (bool quit = false; !quit;) {
         SDL_Event event;
@@ -138,10 +151,13 @@ int runEngineChild(int sprites, int size) {
         ++frames;
         const double seconds = std::chrono::duration<double>(Clock::now() - windowStart).count();
         if (seconds >= kWindowSeconds) {
-            std::printf("%.2f frames per second\n", frames / seconds);
+            const double cpu = cpuSeconds();
+            std::printf("%.2f frames per second, %.2f ms of processor time per frame\n", frames / seconds,
+                        1000 * (cpu - cpuStart) / frames);
             std::fflush(stdout);
             frames = 0;
             windowStart = Clock::now();
+            cpuStart = cpu;
         }
     }
     director.reset();
@@ -299,6 +315,13 @@ int main(int argc, char** argv) {
                 threads);
     std::printf("load average before: %s (%ld processors)\n", loadAverage().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
     std::fflush(stdout);
+    const char* otherSetting = std::getenv("MORVANE_OTHER_SPRITES");
+    const std::string other = otherSetting ? otherSetting : "";
+    if (!other.empty() && access(other.c_str(), X_OK) != 0) {
+        std::printf("MORVANE_OTHER_SPRITES=%s is no program: skipped\n", other.c_str());
+        return 1;
+    }
+    if (!other.empty()) std::printf("other engine: %s\n", other.c_str());
     bool ok = true;
     for (int size : settings.sizes) {
         const std::string bmp = std::string(dir) + "/sprite" + std::to_string(size) + ".bmp";
@@ -310,33 +333,40 @@ int main(int argc, char** argv) {
                                            std::to_string(settings.sprites), bmp};
         const std::vector<std::string> ours{self, "--engine-child", std::to_string(settings.sprites),
                                             std::to_string(size)};
-        std::vector<double> sdlFps, ourFps, ratios;
+        std::vector<std::vector<std::string>> programs{sdl, ours};
+        if (!other.empty())
+            programs.push_back({other, "--engine-child", std::to_string(settings.sprites), std::to_string(size)});
+        // [0] testsprite2, [1] this engine, [2] the other engine
+        std::vector<std::vector<double>> fps(programs.size()), ratios(programs.size());
         for (int run = 0; run < settings.runs; ++run) {
-            // Alternate which goes first so a drifting load favours neither.
-            double a = 0, b = 0;
-            if (run % 2 == 0) {
-                a = framesPerSecond(sdl, settings.windows);
-                b = framesPerSecond(ours, settings.windows);
-            } else {
-                b = framesPerSecond(ours, settings.windows);
-                a = framesPerSecond(sdl, settings.windows);
+            // Rotate which goes first so a drifting load favours none.
+            std::vector<double> rate(programs.size(), 0);
+            for (size_t k = 0; k < programs.size(); ++k) {
+                const size_t which = (size_t(run) + k) % programs.size();
+                rate[which] = framesPerSecond(programs[which], settings.windows);
             }
-            if (a <= 0 || b <= 0) {
+            if (std::find(rate.begin(), rate.end(), 0.0) != rate.end()) {
                 ok = false;
                 continue;
             }
-            sdlFps.push_back(a);
-            ourFps.push_back(b);
-            ratios.push_back(b / a);
-            std::printf("  %2d px run %d: testsprite2 %.1f fps, engine %.1f fps, ratio %.2f\n", size, run + 1, a, b,
-                        b / a);
+            std::printf("  %2d px run %d: testsprite2 %.1f fps, engine %.1f fps, ratio %.2f", size, run + 1, rate[0],
+                        rate[1], rate[1] / rate[0]);
+            if (programs.size() > 2) std::printf("; other engine %.1f fps, ratio %.2f", rate[2], rate[2] / rate[0]);
+            std::printf("\n");
             std::fflush(stdout);
+            for (size_t k = 0; k < programs.size(); ++k) {
+                fps[k].push_back(rate[k]);
+                ratios[k].push_back(rate[k] / rate[0]);
+            }
         }
-        const Summary s = summarise(sdlFps), e = summarise(ourFps), r = summarise(ratios);
-        std::printf("%2d px: testsprite2 median %.1f fps (%.1f-%.1f), engine median %.1f fps (%.1f-%.1f); "
-                    "ratio of medians %.2fx, per-run ratio median %.2fx (%.2f-%.2f)\n",
-                    size, s.median, s.low, s.high, e.median, e.low, e.high, s.median > 0 ? e.median / s.median : 0.0,
-                    r.median, r.low, r.high);
+        const Summary s = summarise(fps[0]);
+        for (size_t k = 1; k < programs.size(); ++k) {
+            const Summary e = summarise(fps[k]), r = summarise(ratios[k]);
+            std::printf("%2d px: testsprite2 median %.1f fps (%.1f-%.1f), %s median %.1f fps (%.1f-%.1f); "
+                        "ratio of medians %.2fx, per-run ratio median %.2fx (%.2f-%.2f)\n",
+                        size, s.median, s.low, s.high, k == 1 ? "engine" : "other engine", e.median, e.low, e.high,
+                        s.median > 0 ? e.median / s.median : 0.0, r.median, r.low, r.high);
+        }
         std::remove(bmp.c_str());
     }
     rmdir(dir);

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/detail/SoftwareDriverHeap.h"
 
 namespace engine {
 
@@ -47,6 +48,23 @@ varying vec4 v_color;
 varying vec2 v_texCoord;
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+// A batch whose vertices share one colour (most sprites, most of the time) takes it as a
+// uniform: a software rasteriser then sets up and interpolates only the texture coordinates
+// for each triangle and fragment.
+const char* kTintedFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+uniform vec4 u_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * u_color;
 }
 )";
 
@@ -145,6 +163,7 @@ Renderer::~Renderer() {
     if (white_) white_->release();
     if (plain_.name) glDeleteProgram(plain_.name);
     if (repeat_.name) glDeleteProgram(repeat_.name);
+    if (tinted_.name) glDeleteProgram(tinted_.name);
     GLuint buffers[2] = {buffer_, indexBuffer_};
     if (buffer_ || indexBuffer_) glDeleteBuffers(2, buffers);
 }
@@ -153,20 +172,28 @@ bool Renderer::init() {
     if (isReady()) return true;
     GLuint plain = linkProgram(kPlainFragmentShader);
     GLuint repeat = plain ? linkProgram(kRepeatFragmentShader) : 0;
-    if (!plain || !repeat) {
+    GLuint tinted = repeat ? linkProgram(kTintedFragmentShader) : 0;
+    if (!plain || !repeat || !tinted) {
         if (plain) glDeleteProgram(plain);
+        if (repeat) glDeleteProgram(repeat);
         logError("Renderer: cannot start (is a GL ES 2 context current?); nothing will be drawn");
         return false;
     }
     plain_.name = plain;
     plain_.pixelToClip = glGetUniformLocation(plain, "u_pixelToClip");
     plain_.texture = glGetUniformLocation(plain, "u_texture");
+    tinted_.name = tinted;
+    tinted_.pixelToClip = glGetUniformLocation(tinted, "u_pixelToClip");
+    tinted_.texture = glGetUniformLocation(tinted, "u_texture");
+    tinted_.color = glGetUniformLocation(tinted, "u_color");
     repeat_.name = repeat;
     repeat_.pixelToClip = glGetUniformLocation(repeat, "u_pixelToClip");
     repeat_.texture = glGetUniformLocation(repeat, "u_texture");
     repeat_.repeat = glGetUniformLocation(repeat, "u_repeat");
     repeat_.region = glGetUniformLocation(repeat, "u_region");
     repeat_.clamp = glGetUniformLocation(repeat, "u_clamp");
+    if (detail::isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))
+        detail::keepHeapForSoftwareDriver();
     GLuint buffers[2] = {0, 0};
     glGenBuffers(2, buffers);
     buffer_ = buffers[0];
@@ -477,8 +504,12 @@ void Renderer::flush(Pass& pass) {
             const Draw* last = draws_.empty() ? nullptr : &draws_.back();
             const bool same = last && last->baseVertex == chunkBase && last->state->drawn == command.drawn &&
                               last->state->blend == command.blend && last->state->scissor == command.scissor;
-            if (!same) draws_.push_back(Draw{&command, chunkBase, uint32_t(indices_.size()), 0});
+            if (!same)
+                draws_.push_back(Draw{&command, chunkBase, uint32_t(indices_.size()), 0, source[done].color, true});
+            Draw& draw = draws_.back();
             const uint32_t start = uint32_t(sorted_.size()) - chunkBase;
+            for (const Vertex* v = source + done; v != source + done + take && draw.oneColor; ++v)
+                draw.oneColor = v->color == draw.color;
             sorted_.insert(sorted_.end(), source + done, source + done + take);
             if (command.quads) {
                 for (uint32_t v = start; v < start + take; v += 4) {
@@ -499,7 +530,7 @@ void Renderer::flush(Pass& pass) {
     glViewport(0, 0, GLsizei(pass.viewport.width), GLsizei(pass.viewport.height));
     const float w = pass.viewport.width > 0 ? pass.viewport.width : 1;
     const float h = pass.viewport.height > 0 ? pass.viewport.height : 1;
-    for (const Program* program : {&repeat_, &plain_}) {
+    for (const Program* program : {&repeat_, &tinted_, &plain_}) {
         glUseProgram(program->name);
         glUniform4f(program->pixelToClip, 2.0f / w, 2.0f / h, -1.0f, -1.0f);
         glUniform1i(program->texture, 0);
@@ -546,10 +577,14 @@ void Renderer::flush(Pass& pass) {
                                   bufferOffset(base + offsetof(Vertex, texCoord)));
             boundBase = draw.baseVertex;
         }
-        const Program* wanted = usesRepeatProgram(state) ? &repeat_ : &plain_;
+        const Program* wanted = usesRepeatProgram(state) ? &repeat_ : draw.oneColor ? &tinted_ : &plain_;
         if (wanted != program) {
             program = wanted;
             glUseProgram(program->name);
+        }
+        if (program == &tinted_) {
+            const Color4B c = draw.color;
+            glUniform4f(tinted_.color, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
         }
         if (program == &repeat_) {
             const Texture2D* texture = state.drawn;

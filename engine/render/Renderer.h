@@ -46,7 +46,7 @@ public:
     // Compiles the shaders; needs a current GL context. False with a log line on failure,
     // after which frames draw nothing.
     bool init();
-    bool isReady() const { return plain_.name != 0 && repeat_.name != 0; }
+    bool isReady() const { return plain_.name != 0 && repeat_.name != 0 && tinted_.name != 0; }
 
     // --- frames --------------------------------------------------------------------------
     void setClearColor(const Color4F& color) { clearColor_ = color; }
@@ -134,6 +134,8 @@ private:
         uint32_t baseVertex;  // where the attribute pointers start
         uint32_t firstIndex;
         uint32_t indexCount;
+        Color4B color;  // every vertex's, when oneColor
+        bool oneColor;
     };
     struct Program {
         unsigned name = 0;
@@ -142,6 +144,7 @@ private:
         int repeat = -1;  // the repeating program only
         int region = -1;
         int clamp = -1;
+        int color = -1;  // the tinted program only
     };
 
     Pass& openPass();
@@ -153,6 +156,7 @@ private:
     bool usesRepeatProgram(const Command& command) const;
 
     Program plain_;   // clamped textures: a bare texture fetch
+    Program tinted_;  // clamped textures under one colour per batch
     Program repeat_;  // wraps coordinates itself (repeat, and regions drawn past their edge)
     unsigned buffer_ = 0;
     unsigned indexBuffer_ = 0;

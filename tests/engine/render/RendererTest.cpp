@@ -119,6 +119,37 @@ TEST_F(RendererTest, OpacityScalesTexturedQuads) {
     EXPECT_TRUE(pixelNear(frame, 32, 32, packRgba(64, 32, 0, 255)));
 }
 
+// Batches of one colour take it as a uniform, mixed ones per vertex: every batch must show
+// its own colours, whichever program drew the batch before it.
+TEST_F(RendererTest, EveryBatchKeepsItsOwnColours) {
+    Image white(1, 1, kWhite);
+    RefPtr<Texture2D> a = Texture2D::createWithImage(white);
+    RefPtr<Texture2D> b = Texture2D::createWithImage(white);
+    struct Case {
+        Texture2D* texture;
+        Rect rect;
+        Color4B color;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {a.get(), Rect(0, 0, 8, 8), premultipliedColor({255, 0, 0}, 255), kRed},
+        {b.get(), Rect(8, 0, 8, 8), premultipliedColor({0, 255, 0}, 128), packRgba(0, 128, 0, 255)},
+        {a.get(), Rect(16, 0, 8, 8), premultipliedColor({0, 0, 255}, 255), kBlue},
+        // One batch of two colours, then one of a single colour again.
+        {b.get(), Rect(24, 0, 8, 8), premultipliedColor({255, 255, 0}, 255), packRgba(255, 255, 0, 255)},
+        {b.get(), Rect(32, 0, 8, 8), premultipliedColor({0, 255, 255}, 255), packRgba(0, 255, 255, 255)},
+        {a.get(), Rect(40, 0, 8, 8), premultipliedColor({255, 255, 255}, 64), packRgba(64, 64, 64, 255)},
+    };
+    Image frame = drawFrame([&](Renderer& r) {
+        for (const Case& c : cases) r.drawQuad(c.texture, texturedQuad(c.rect, c.color), kIdentity, 0);
+    });
+    EXPECT_EQ(enginetest::sharedRenderer()->getLastDrawCallCount(), 5u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rect.minX());
+        EXPECT_TRUE(pixelNear(frame, int(c.rect.midX()), 4, c.expected));
+    }
+}
+
 TEST_F(RendererTest, GlobalZSortsStablyAcrossSubmissionOrder) {
     Image frame = drawFrame([](Renderer& r) {
         r.drawSolidRect(Rect(0, 0, 40, 40), premultipliedColor({255, 0, 0}, 255), kIdentity, 1);
