@@ -153,6 +153,7 @@ void TextureCache::uploadPreloaded(double budgetSeconds) {
             preloader.ready.pop_front();
             preloader.pending.erase(item->fullPath);
         }
+        if (!item->pixels.empty()) noteDecoded(item->fullPath);
         // A scene may have loaded it itself meanwhile (a page, too); that texture stays.
         const bool loadedPage = item->fullPath.compare(0, atlasRoot_.size(), atlasRoot_) == 0 &&
                                 pages_.count(item->fullPath.substr(atlasRoot_.size()));
@@ -203,6 +204,7 @@ Texture2D* TextureCache::takePreloaded(const std::string& fullPath, const std::s
         preloader.pending.erase(fullPath);
         std::erase(preloader.ready, item);
     }
+    if (!item->pixels.empty()) noteDecoded(fullPath);
     Texture2D* texture = Preloader::textureOf(*item);
     if (!texture) return nullptr;
     texture->setSourceName(name);

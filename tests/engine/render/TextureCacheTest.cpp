@@ -269,3 +269,40 @@ TEST_F(TextureCacheAtlasTest, LoadingAPackedPictureAheadLoadsItsPageOnce) {
     cache.preloadImages({"ui/red.png"});
     EXPECT_EQ(cache.getPreloadPendingCount(), 0u);
 }
+
+// Every way a picture reaches the cache (asked for, loaded ahead, asked for while loading
+// ahead, as a page of packed pictures) decodes its file once; only a picture released and
+// needed again decodes anew, and that is counted.
+TEST_F(TextureCacheAtlasTest, EachPictureIsDecodedOnceWhileItIsCached) {
+    ASSERT_NE(enginetest::sharedRenderer(), nullptr);
+    for (const char* name : {"ui/c.png", "ui/d.png", "ui/e.png"})
+        ASSERT_TRUE(Image(5, 5, packRgba(1, 1, 1, 255)).savePng(dir.file(name)));
+    cache.preloadImages({"ui/red.png", "ui/c.png", "ui/d.png"});
+    RefPtr<Texture2D> d = cache.addImage("ui/d.png");  // before, during or after its decode
+    RefPtr<Texture2D> blue = cache.addImage("ui/blue.png");
+    cache.finishPreloads();
+    RefPtr<Texture2D> red = cache.addImage("ui/red.png");
+    RefPtr<Texture2D> c = cache.addImage("ui/c.png");
+    RefPtr<Texture2D> e = cache.addImage("ui/e.png");
+    cache.preloadImages({"ui/c.png", "ui/e.png", "ui/blue.png"});
+    cache.finishPreloads();
+    ASSERT_TRUE(d && blue && red && c && e);
+    struct Case {
+        const char* name;
+        unsigned decodes;
+    };
+    for (const Case& expected : {Case{"atlas/p-0.png", 1}, Case{"ui/red.png", 0}, Case{"ui/blue.png", 0},
+                                 Case{"ui/c.png", 1}, Case{"ui/d.png", 1}, Case{"ui/e.png", 1}})
+        EXPECT_EQ(cache.getDecodeCount(expected.name), expected.decodes) << expected.name;
+    EXPECT_EQ(cache.getResidentBytes(), size_t(8 * 4 + 3 * 5 * 5) * 4) << "the page and the three loose pictures";
+
+    // Released and asked for again: a second decode, and it shows in the count.
+    LogCapture log;
+    e = nullptr;
+    AutoreleasePool::instance().drain();
+    cache.removeUnusedTextures();
+    EXPECT_TRUE(log.contains("pages stay"));
+    ASSERT_NE(cache.addImage("ui/e.png"), nullptr);
+    EXPECT_EQ(cache.getDecodeCount(dir.file("ui/e.png")), 2u);
+    EXPECT_TRUE(log.contains("decoded again"));
+}
