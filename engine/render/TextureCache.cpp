@@ -2,6 +2,7 @@
 #include "engine/render/TextureCache.h"
 
 #include <sstream>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -30,6 +31,14 @@ void returnFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+// The decoded pixels become the texture's own, so a picture is never held twice while it
+// waits for its upload.
+Texture2D* textureTakingPixels(Image& image) {
+    const int width = image.width(), height = image.height();
+    Texture2D::premultiplyAlpha(image.pixels());
+    return Texture2D::createWithPremultiplied(std::move(image.pixels()), width, height);
 }
 
 }  // namespace
@@ -73,7 +82,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     Image image = Image::decode(bytes, fullPath);
     if (image.empty()) return nullptr;
     noteDecoded(fullPath);
-    Texture2D* texture = Texture2D::createWithImage(image);
+    Texture2D* texture = textureTakingPixels(image);
     if (!texture) return nullptr;
     texture->setSourceName(path);
     textures_[fullPath] = texture;
@@ -210,7 +219,7 @@ Texture2D* TextureCache::atlasPage(const std::string& page) {
     std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(fullPath);
     Image image = bytes.empty() ? Image() : Image::decode(bytes, fullPath);
     if (!image.empty()) noteDecoded(fullPath);
-    texture = image.empty() ? nullptr : Texture2D::createWithImage(image);
+    texture = image.empty() ? nullptr : textureTakingPixels(image);
     if (!texture) {
         logWarning("TextureCache: atlas page '%s' cannot be loaded; its pictures load alone", page.c_str());
         // Its pictures fall back to their own files from now on.
