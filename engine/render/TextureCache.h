@@ -46,7 +46,8 @@ public:
     // the main thread neither decodes nor waits. Each decoded picture becomes an uploaded
     // texture in a later frame (uploadPreloaded). Names cached or queued already are
     // skipped; a name that resolves to no file is logged and skipped. Until a node asks for
-    // it, a preloaded texture survives removeUnusedTextures for the next two batches.
+    // it, a preloaded texture survives removeUnusedTextures until the next batch but one (a
+    // batch naming it again renews that).
     void preloadImages(const std::vector<std::string>& names);
     // Makes and uploads textures of decoded pictures until about `budgetSeconds` are spent
     // (at least one when any is ready). The director calls it once a frame before drawing;

@@ -17,8 +17,11 @@ namespace engine {
 
 namespace {
 
-// Unclaimed preloads are held for this many later batches, then left to the cache's rules.
-constexpr uint64_t kHeldBatches = 2;
+// Unclaimed preloads are held for this many later batches (the scene the list was made for),
+// then left to the cache's rules; a later list naming the picture again renews its hold. A
+// longer hold kept the pictures of a path not taken (the title's for the mini-game menu)
+// through the hall and its transitions.
+constexpr uint64_t kHeldBatches = 1;
 
 }  // namespace
 
@@ -107,12 +110,11 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
     if (!preloader_) preloader_ = std::make_unique<Preloader>();
     Preloader& preloader = *preloader_;
     ++preloader.batch;
-    for (auto it = preloader.held.begin(); it != preloader.held.end();) {
-        if (preloader.batch - it->second.batch > kHeldBatches)
-            it = preloader.held.erase(it);
-        else
-            ++it;
-    }
+    // A scene listing a picture loaded ahead earlier and still unclaimed wants it too.
+    auto renewHold = [&preloader](const std::string& fullPath) {
+        if (auto held = preloader.held.find(fullPath); held != preloader.held.end())
+            held->second.batch = preloader.batch;
+    };
     size_t queued = 0;
     {
         std::lock_guard<std::mutex> lock(preloader.mutex);
@@ -122,12 +124,16 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
                 logWarning("TextureCache: picture '%s' to load ahead not found", name.c_str());
                 continue;
             }
-            if (textures_.count(fullPath)) continue;
+            if (textures_.count(fullPath)) {
+                renewHold(fullPath);
+                continue;
+            }
             // A packed picture comes from its page.
             if (std::string page = atlasPageFullPath(fullPath); !page.empty()) {
                 if (pages_.count(page.substr(atlasRoot_.size()))) continue;
                 fullPath = std::move(page);
             }
+            if (textures_.count(fullPath)) renewHold(fullPath);
             if (textures_.count(fullPath) || preloader.pending.count(fullPath)) continue;
             auto item = std::make_shared<Preloader::Item>();
             item->fullPath = fullPath;
@@ -136,6 +142,12 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
             preloader.queue.push_back(std::move(item));
             ++queued;
         }
+    }
+    for (auto it = preloader.held.begin(); it != preloader.held.end();) {
+        if (preloader.batch - it->second.batch > kHeldBatches)
+            it = preloader.held.erase(it);
+        else
+            ++it;
     }
     if (queued) preloader.wake.notify_one();
 }

@@ -226,10 +226,15 @@ TEST_F(TextureCacheTest, PreloadedPicturesAreTheTexturesScenesGetLater) {
     EXPECT_EQ(cache.getTextureForKey(names[1]), nullptr);
     EXPECT_EQ(cache.getTextureForKey(names.back()), nullptr);
     EXPECT_NE(cache.getTextureForKey(names[2]), nullptr);
-    // Two later batches keep it (the one above and this); the third ends the hold.
+    // One later batch keeps it (the one above); the next ends the hold, unless it names the
+    // picture again.
+    cache.preloadImages({names[3]});
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey(names[2]), nullptr);
+    EXPECT_NE(cache.getTextureForKey(names[3]), nullptr) << "named again: held again";
     cache.preloadImages({});
     cache.removeUnusedTextures();
-    EXPECT_NE(cache.getTextureForKey(names[2]), nullptr);
+    EXPECT_NE(cache.getTextureForKey(names[3]), nullptr);
     cache.preloadImages({});
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.getTextureCount(), 0u);
