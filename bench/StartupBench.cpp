@@ -1,5 +1,7 @@
 // Start-up: from spawning the runner (headless) to its report of the first drawn frame of
-// the first scene. The process's shutdown afterwards is not timed.
+// the first scene, against the floor (a process that only makes the EGL context and the
+// renderer and draws an empty frame) measured in the same iterations, in turns. The
+// processes' shutdown afterwards is not timed. MORVANE_RUNNER, MORVANE_BARE, MORVANE_ASSETS.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -24,8 +26,8 @@ std::string setting(const char* variable, const char* fallback) {
     return value && *value ? value : fallback;
 }
 
-// Seconds until the runner printed "first-frame", or a negative value on failure.
-double timeToFirstFrame(const std::string& runner, const std::string& assets, const std::string& data) {
+// Seconds until the program `words[0]` printed "first-frame", or a negative value on failure.
+double timeToFirstFrame(std::vector<std::string> words) {
     int out[2];
     if (pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -33,8 +35,6 @@ double timeToFirstFrame(const std::string& runner, const std::string& assets, co
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> words = {runner, "--headless", "--quit-after-frames", "1", "--report-first-frame",
-                                      "--seed", "1", "--assets", assets, "--data", data};
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
@@ -42,7 +42,7 @@ double timeToFirstFrame(const std::string& runner, const std::string& assets, co
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, runner.c_str(), &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -76,13 +76,32 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         state.SkipWithError("cannot make a data folder");
         return;
     }
+    const std::string bare = setting("MORVANE_BARE", MORVANE_BARE_PATH);
+    const std::vector<std::string> runnerWords = {runner,   "--headless", "--quit-after-frames", "1",
+                                                  "--report-first-frame", "--seed", "1", "--assets",
+                                                  assets,   "--data",     data};
+    double bareSum = 0, ratioSum = 0;
+    int64_t turns = 0;
     for (auto _ : state) {
-        double seconds = timeToFirstFrame(runner, assets, data);
-        if (seconds < 0) {
-            state.SkipWithError("the runner did not report a first frame");
+        // Each program goes first every other turn, so a slow phase of the machine does not
+        // always hit the same one.
+        double runnerSeconds = -1, bareSeconds = -1;
+        if (turns % 2 == 0) bareSeconds = timeToFirstFrame({bare});
+        runnerSeconds = timeToFirstFrame(runnerWords);
+        if (turns % 2 == 1) bareSeconds = timeToFirstFrame({bare});
+        if (runnerSeconds < 0 || bareSeconds < 0) {
+            state.SkipWithError(runnerSeconds < 0 ? "the runner did not report a first frame"
+                                                  : "the bare floor did not report a first frame");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(runnerSeconds);
+        bareSum += bareSeconds;
+        ratioSum += runnerSeconds / bareSeconds;
+        ++turns;
+    }
+    if (turns > 0) {
+        state.counters["bare_ms"] = bareSum / double(turns) * 1e3;
+        state.counters["start_over_bare"] = ratioSum / double(turns);
     }
     std::error_code ignored;
     std::filesystem::remove_all(data, ignored);

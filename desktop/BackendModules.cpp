@@ -9,12 +9,16 @@
 #include <string>
 #include <utility>
 
+#include "desktop/WindowBackend.h"
 #include "engine/core/Log.h"
 #include "engine/services/AudioBackend.h"
 #include "engine/services/HttpBackend.h"
 
 #ifndef MORVANE_AUDIO_MODULE_PATH
 #define MORVANE_AUDIO_MODULE_PATH ""
+#endif
+#ifndef MORVANE_WINDOW_MODULE_PATH
+#define MORVANE_WINDOW_MODULE_PATH ""
 #endif
 #ifndef MORVANE_HTTP_MODULE_PATH
 #define MORVANE_HTTP_MODULE_PATH ""
@@ -85,6 +89,12 @@ void allowBackendModules() {
         modulesAllowed = true;
     }
     allowedChanged.notify_all();
+}
+
+std::unique_ptr<WindowBackend> openWindowModule(const std::string& title, int widthPixels, int heightPixels) {
+    using Factory = WindowBackend* (*)(const char*, int, int);
+    auto factory = reinterpret_cast<Factory>(openFactory(MORVANE_WINDOW_MODULE_PATH, "morvane_create_window"));
+    return std::unique_ptr<WindowBackend>(factory ? factory(title.c_str(), widthPixels, heightPixels) : nullptr);
 }
 
 std::unique_ptr<engine::AudioBackend> loadAudioModule() {

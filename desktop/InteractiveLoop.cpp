@@ -6,15 +6,15 @@
 #include "desktop/InteractiveLoop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-
-#include <SDL.h>
+#include <thread>
 
 #include "desktop/Runtime.h"
+#include "desktop/WindowBackend.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/KeyCode.h"
-#include "engine/platform/desktop/window/SdlWindowContext.h"
 
 namespace desktop {
 
@@ -36,72 +36,61 @@ struct ArrowState {
     }
 };
 
-bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
-
 class EventTranslator {
 public:
     explicit EventTranslator(Runtime& runtime) : runtime_(runtime) {}
 
     // False when the window asks to close.
-    bool handle(const SDL_Event& event) {
+    bool handle(const WindowEvent& event) {
         engine::EventDispatcher& dispatcher = engine::EventDispatcher::instance();
-        switch (event.type) {
-            case SDL_QUIT:
+        using Kind = WindowEvent::Kind;
+        using Key = WindowEvent::Key;
+        const engine::Vec2 point{event.x, event.y};
+        switch (event.kind) {
+            case Kind::Quit:
                 return false;
-            case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button == SDL_BUTTON_LEFT && !pressed_) {
+            case Kind::PointerDown:
+                if (!pressed_) {
                     pressed_ = true;
-                    dispatcher.dispatchTouchesBegan({{0, viewPoint(event.button.x, event.button.y)}});
+                    dispatcher.dispatchTouchesBegan({{0, point}});
                 }
                 break;
-            case SDL_MOUSEMOTION:
-                if (pressed_) dispatcher.dispatchTouchesMoved({{0, viewPoint(event.motion.x, event.motion.y)}});
+            case Kind::PointerMove:
+                if (pressed_) dispatcher.dispatchTouchesMoved({{0, point}});
                 break;
-            case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT && pressed_) {
+            case Kind::PointerUp:
+                if (pressed_) {
                     pressed_ = false;
-                    dispatcher.dispatchTouchesEnded({{0, viewPoint(event.button.x, event.button.y)}});
+                    dispatcher.dispatchTouchesEnded({{0, point}});
                 }
                 break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                const bool down = event.type == SDL_KEYDOWN;
-                const SDL_Keycode key = event.key.keysym.sym;
-                if (isBackKey(key)) {
-                    if (!event.key.repeat) dispatcher.dispatchKey(engine::KeyCode::Back, down);
-                } else if (key == SDLK_F5 && down) {
+            case Kind::Key:
+                if (event.key == Key::Back) {
+                    if (!event.repeat) dispatcher.dispatchKey(engine::KeyCode::Back, event.down);
+                } else if (event.key == Key::F5 && event.down) {
                     runtime_.enterBackground();
-                } else if (key == SDLK_F6 && down) {
+                } else if (event.key == Key::F6 && event.down) {
                     runtime_.enterForeground();
-                } else if (key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN) {
-                    if (key == SDLK_LEFT) arrows_.left = down;
-                    if (key == SDLK_RIGHT) arrows_.right = down;
-                    if (key == SDLK_UP) arrows_.up = down;
-                    if (key == SDLK_DOWN) arrows_.down = down;
+                } else if (event.key == Key::Left || event.key == Key::Right || event.key == Key::Up ||
+                           event.key == Key::Down) {
+                    if (event.key == Key::Left) arrows_.left = event.down;
+                    if (event.key == Key::Right) arrows_.right = event.down;
+                    if (event.key == Key::Up) arrows_.up = event.down;
+                    if (event.key == Key::Down) arrows_.down = event.down;
                     runtime_.setTilt(arrows_.reading());
                 }
                 break;
-            }
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) runtime_.enterBackground();
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) runtime_.enterForeground();
+            case Kind::FocusLost:
+                runtime_.enterBackground();
                 break;
-            default:
+            case Kind::FocusGained:
+                runtime_.enterForeground();
                 break;
         }
         return true;
     }
 
 private:
-    // Window coordinates to frame pixels (they differ on high-density screens).
-    engine::Vec2 viewPoint(int x, int y) const {
-        engine::SdlWindowContext* window = runtime_.window();
-        engine::Size pixels = window->size(), points = window->windowSize();
-        float sx = points.width > 0 ? pixels.width / points.width : 1;
-        float sy = points.height > 0 ? pixels.height / points.height : 1;
-        return {float(x) * sx, float(y) * sy};
-    }
-
     Runtime& runtime_;
     ArrowState arrows_;
     bool pressed_ = false;
@@ -112,18 +101,19 @@ private:
 int runInteractive(Runtime& runtime) {
     runtime.setUnattended(false);
     EventTranslator translator(runtime);
-    const double frequency = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    WindowBackend& window = *runtime.window();
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
     while (!runtime.shouldQuit()) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
+        WindowEvent event;
+        while (window.pollEvent(&event))
             if (!translator.handle(event)) return 0;
 
         const double interval = engine::Director::instance().getAnimationInterval();
-        Uint64 now = SDL_GetPerformanceCounter();
-        double elapsed = double(now - last) / frequency;
+        const Clock::time_point now = Clock::now();
+        const double elapsed = std::chrono::duration<double>(now - last).count();
         if (elapsed < interval) {
-            SDL_Delay(Uint32(std::max(0.0, (interval - elapsed) * 1000.0)));
+            std::this_thread::sleep_for(std::chrono::duration<double>(interval - elapsed));
             continue;
         }
         last = now;

@@ -1,4 +1,4 @@
-// Real-time play in the window: SDL input becomes touches, keys, tilt and background
+// Real-time play in the window: its input becomes touches, keys, tilt and background
 // switches; frames are stepped at the director's animation interval.
 #pragma once
 

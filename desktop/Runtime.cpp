@@ -6,16 +6,13 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include <SDL.h>
-
 #include "desktop/BackendModules.h"
 #include "desktop/NativeCalls.h"
+#include "desktop/WindowBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/Accelerometer.h"
-#include "engine/platform/desktop/window/SdlMessageBoxBackend.h"
-#include "engine/platform/desktop/window/SdlWindowContext.h"
 #include "engine/platform/headless/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -72,8 +69,8 @@ bool Runtime::setUp() {
         options_.headless = true;
     }
     if (!options_.headless) {
-        std::unique_ptr<engine::SdlWindowContext> window =
-            engine::SdlWindowContext::create("Morvane", options_.frameWidth, options_.frameHeight);
+        std::unique_ptr<WindowBackend> window =
+            openWindowModule("Morvane", options_.frameWidth, options_.frameHeight);
         if (window) {
             window_ = window.get();
             context_ = std::move(window);
@@ -82,23 +79,23 @@ bool Runtime::setUp() {
             options_.headless = true;
         }
     }
-    if (!context_) {
-        context_ = engine::HeadlessGLContext::create(options_.frameWidth, options_.frameHeight);
-        if (!context_) {
-            engine::logError("runner: no GL ES 2 context, headless or windowed");
-            return false;
-        }
-    }
-    renderer_ = std::make_unique<engine::Renderer>();
-    if (!renderer_->init()) {
-        engine::logError("runner: the renderer could not start");
-        return false;
-    }
-
     engine::Director& director = engine::Director::instance();
-    director.setFrameSize(context_->size());
+    if (context_) {
+        if (!startRenderer()) return false;
+        director.setFrameSize(context_->size());
+    } else {
+        // Loading the GL driver is most of a headless start, and the program's own start
+        // (settings, its first scene, the pictures it decodes) needs no GL: the context is
+        // made beside it, and the renderer starts once both are done (finishHeadlessStart).
+        const int width = options_.frameWidth, height = options_.frameHeight;
+        pendingContext_ = std::async(std::launch::async, [width, height] {
+            std::unique_ptr<engine::HeadlessGLContext> context = engine::HeadlessGLContext::create(width, height);
+            if (context) context->doneCurrent();
+            return context;
+        });
+        director.setFrameSize(engine::Size(float(width), float(height)));
+    }
     director.setAnimationInterval(1.0 / 60);
-    director.setRenderer(renderer_.get());
 
     // Sound comes after the first frame (see stepFrame); HTTP opens its module at the first
     // transfer, on a worker thread.
@@ -113,14 +110,32 @@ bool Runtime::setUp() {
     return true;
 }
 
+bool Runtime::startRenderer() {
+    renderer_ = std::make_unique<engine::Renderer>();
+    if (!renderer_->init()) {
+        engine::logError("runner: the renderer could not start");
+        return false;
+    }
+    engine::Director::instance().setRenderer(renderer_.get());
+    return true;
+}
+
+bool Runtime::finishHeadlessStart() {
+    std::unique_ptr<engine::HeadlessGLContext> context = pendingContext_.get();
+    if (!context || !context->makeCurrent()) {
+        engine::logError("runner: no GL ES 2 context, headless or windowed");
+        return false;
+    }
+    context_ = std::move(context);
+    return startRenderer();
+}
+
 void Runtime::setUnattended(bool unattended) {
     unattended_ = unattended;
     if (window_ && !unattended) {
-        engine::setMessageBoxBackend(std::make_unique<engine::SdlMessageBoxBackend>(window_->window()));
-        SDL_Window* parent = window_->window();
-        host_->setExitConfirmer([parent] {
-            return engine::SdlMessageBoxBackend::askYesNo(parent, "Do you want to quit?", "Quit");
-        });
+        engine::setMessageBoxBackend(window_->makeMessageBoxBackend());
+        WindowBackend* window = window_;
+        host_->setExitConfirmer([window] { return window->askYesNo("Do you want to quit?", "Quit"); });
     } else {
         engine::setMessageBoxBackend(nullptr);
         host_->setExitConfirmer(nullptr);
@@ -146,11 +161,8 @@ Runtime::~Runtime() {
     NativeCalls::instance().clear();
     if (options_.clockStart) engine::setWallClockSource({});
     renderer_.reset();
-    const bool windowed = window_ != nullptr;
     window_ = nullptr;
     context_.reset();
-    // Also ends what SDL started on the side (its desktop-bus connection).
-    if (windowed) SDL_Quit();
 }
 
 bool Runtime::startEntry() {
@@ -166,17 +178,12 @@ bool Runtime::startEntry() {
         engine::logError("runner: the program failed to start");
         return false;
     }
-    return true;
+    return !pendingContext_.valid() || finishHeadlessStart();
 }
 
 void Runtime::stepFrame(float dt) {
-    if (window_) {
-        // Keep the window responsive while scripts run; the interactive loop reads its own events.
-        if (unattended_) {
-            SDL_PumpEvents();
-            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        }
-    }
+    // Keep the window responsive while scripts run; the interactive loop reads its own events.
+    if (window_ && unattended_) window_->dropEvents();
     seconds_ += dt;
     host_->advance(dt);
     if (background_) {
@@ -267,8 +274,6 @@ void Runtime::startAudioLoader() {
     audioLoader_ = std::thread([] {
         // Shared so the queued function stays copyable; the backend itself moves on once.
         auto loaded = std::make_shared<std::unique_ptr<engine::AudioBackend>>(loadAudioModule());
-        // SDL keeps per-thread state (its error text) that it frees only for its own threads.
-        SDL_TLSCleanup();
         if (!*loaded) return;
         engine::MainThreadQueue::instance().post([loaded] {
             engine::AudioEngine& audio = engine::AudioEngine::instance();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,25 +17,29 @@
 
 namespace engine {
 class GLContext;
+class HeadlessGLContext;
 class Renderer;
-class SdlWindowContext;
 }  // namespace engine
 
 namespace desktop {
+
+class WindowBackend;
 
 class Runtime : public ScriptTarget {
 public:
     // Unattended, each frame waits this long at most for the HTTP requests in flight.
     static constexpr std::chrono::milliseconds kHttpWaitPerFrame{5000};
 
-    // Null (logged) when no GL context or renderer can be made. Falls back to headless
-    // when no display is reachable.
+    // Null (logged) when no window's GL context or renderer can be made. Falls back to
+    // headless when no display is reachable; a headless context is made while the entry
+    // starts.
     static std::unique_ptr<Runtime> create(const RunnerOptions& options);
     ~Runtime() override;
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // Picks the entry (--entry or the highest priority) and starts it.
+    // Picks the entry (--entry or the highest priority) and starts it; headless, then waits
+    // for the GL context and starts the renderer. False (logged) when either fails.
     bool startEntry();
     AppEntry* entry() const { return entry_.get(); }
 
@@ -56,12 +61,14 @@ public:
     void stepFrame(float dt);
     // The director ended the run, or --quit-after-frames frames were stepped.
     bool shouldQuit() const;
-    engine::SdlWindowContext* window() const { return window_; }
+    WindowBackend* window() const { return window_; }
     const RunnerOptions& options() const { return options_; }
 
 private:
     explicit Runtime(const RunnerOptions& options);
     bool setUp();
+    bool startRenderer();
+    bool finishHeadlessStart();
     void writeFrameLog() const;
     static std::string shownSceneName();
     static long residentKilobytes();
@@ -69,7 +76,9 @@ private:
 
     RunnerOptions options_;
     std::unique_ptr<engine::GLContext> context_;
-    engine::SdlWindowContext* window_ = nullptr;  // context_ when it is a window
+    WindowBackend* window_ = nullptr;  // context_ when it is a window
+    // Headless, until the entry has started: the context being made on another thread.
+    std::future<std::unique_ptr<engine::HeadlessGLContext>> pendingContext_;
     std::unique_ptr<engine::Renderer> renderer_;
     engine::DesktopJavaBridge* bridge_ = nullptr;  // owned by the engine's bridge slot
     std::unique_ptr<HostStandIn> host_;

@@ -33,12 +33,14 @@ void returnFreedMemory() {
 #endif
 }
 
-// The decoded pixels become the texture's own, so a picture is never held twice while it
-// waits for its upload.
+// A decoded picture's pixels become the texture's without a copy: one picture-sized buffer
+// fewer to allocate, fault in and fill for every picture loaded.
 Texture2D* textureTakingPixels(Image& image) {
+    if (image.empty()) return nullptr;
     const int width = image.width(), height = image.height();
-    Texture2D::premultiplyAlpha(image.pixels());
-    return Texture2D::createWithPremultiplied(std::move(image.pixels()), width, height);
+    std::vector<uint8_t> pixels = std::move(image.pixels());
+    Texture2D::premultiplyAlpha(pixels);
+    return Texture2D::createWithPremultiplied(std::move(pixels), width, height);
 }
 
 }  // namespace
@@ -196,9 +198,12 @@ void TextureCache::loadAtlasIndex() {
 }
 
 Texture2D* TextureCache::atlasPage(const std::string& page) {
-    auto found = pages_.find(page);
-    if (found != pages_.end()) return found->second.get();
     const std::string fullPath = atlasRoot_ + page;
+    auto found = pages_.find(page);
+    if (found != pages_.end()) {
+        if (preloader_) claimPreloaded(fullPath);
+        return found->second.get();
+    }
     // A page loaded ahead waits among the textures (or is still being decoded).
     Texture2D* texture = nullptr;
     if (auto loaded = textures_.find(fullPath); loaded != textures_.end()) {
@@ -219,7 +224,7 @@ Texture2D* TextureCache::atlasPage(const std::string& page) {
     std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(fullPath);
     Image image = bytes.empty() ? Image() : Image::decode(bytes, fullPath);
     if (!image.empty()) noteDecoded(fullPath);
-    texture = image.empty() ? nullptr : textureTakingPixels(image);
+    texture = textureTakingPixels(image);
     if (!texture) {
         logWarning("TextureCache: atlas page '%s' cannot be loaded; its pictures load alone", page.c_str());
         // Its pictures fall back to their own files from now on.

@@ -17,8 +17,8 @@ namespace engine {
 
 namespace {
 
-// Unclaimed preloads are held for this many later batches (the scene the list was made for),
-// then left to the cache's rules; a later list naming the picture again renews its hold. A
+// Pictures a list names are held for this many later batches (the scene the list was made
+// for), then left to the cache's rules; a later list naming one again renews its hold. A
 // longer hold kept the pictures of a path not taken (the title's for the mini-game menu)
 // through the hall and its transitions.
 constexpr uint64_t kHeldBatches = 1;
@@ -110,11 +110,6 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
     if (!preloader_) preloader_ = std::make_unique<Preloader>();
     Preloader& preloader = *preloader_;
     ++preloader.batch;
-    // A scene listing a picture loaded ahead earlier and still unclaimed wants it too.
-    auto renewHold = [&preloader](const std::string& fullPath) {
-        if (auto held = preloader.held.find(fullPath); held != preloader.held.end())
-            held->second.batch = preloader.batch;
-    };
     size_t queued = 0;
     {
         std::lock_guard<std::mutex> lock(preloader.mutex);
@@ -124,17 +119,25 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
                 logWarning("TextureCache: picture '%s' to load ahead not found", name.c_str());
                 continue;
             }
-            if (textures_.count(fullPath)) {
-                renewHold(fullPath);
+            // Loaded already, perhaps only for the scene now leaving: held like a preload, so
+            // the purge after the scene change does not drop what the next scene needs.
+            if (auto loaded = textures_.find(fullPath); loaded != textures_.end()) {
+                preloader.held[fullPath] = {loaded->second, preloader.batch};
                 continue;
             }
             // A packed picture comes from its page.
             if (std::string page = atlasPageFullPath(fullPath); !page.empty()) {
-                if (pages_.count(page.substr(atlasRoot_.size()))) continue;
+                if (auto loaded = pages_.find(page.substr(atlasRoot_.size())); loaded != pages_.end()) {
+                    preloader.held[page] = {loaded->second, preloader.batch};
+                    continue;
+                }
                 fullPath = std::move(page);
             }
-            if (textures_.count(fullPath)) renewHold(fullPath);
-            if (textures_.count(fullPath) || preloader.pending.count(fullPath)) continue;
+            if (auto loaded = textures_.find(fullPath); loaded != textures_.end()) {
+                preloader.held[fullPath] = {loaded->second, preloader.batch};
+                continue;
+            }
+            if (preloader.pending.count(fullPath)) continue;
             auto item = std::make_shared<Preloader::Item>();
             item->fullPath = fullPath;
             item->name = name;

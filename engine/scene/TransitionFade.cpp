@@ -24,6 +24,8 @@ uint8_t TransitionFade::getCoverOpacity() const {
 
 void TransitionFade::onProgress(float) { cover_->setOpacity(getCoverOpacity()); }
 
+bool TransitionFade::needsOutgoingPicture(Node* outgoing) const { return coverZOver(outgoing) > getGlobalZOrder(); }
+
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!isVisible()) return;
     float coverZ = getGlobalZOrder();
@@ -33,10 +35,14 @@ void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentToWo
         releasePictures();
         inScene_->visit(renderer, parentToWorld);
         coverZ = coverZOver(inScene_.get());
+    } else if (outScene_ && !needsOutgoingPicture(outScene_.get())) {
+        // Nothing in the outgoing scene rises above the cover, and the scene no longer
+        // changes: drawn directly it looks as its picture would, and no offscreen pass makes
+        // the driver finish a whole frame of drawing inside this one.
+        outScene_->visit(renderer, parentToWorld);
     } else if (outScene_) {
-        // The outgoing scene no longer changes: one picture of it, so nothing in it can rise
-        // above the cover by its global z. Its first frame shows it directly (the cover is
-        // still clear then).
+        // Lifted nodes would rise above the cover: one picture of the scene keeps them under
+        // it. Its first frame shows it directly (the cover is still clear then).
         if (RenderTarget* picture = outgoingPicture(renderer, parentToWorld))
             drawPicture(renderer, picture, 255, coverZ);
         else

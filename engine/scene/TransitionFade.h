@@ -26,6 +26,8 @@ public:
 
 protected:
     void onProgress(float progress) override;
+    // Only when something in the outgoing scene lies above the cover by its global z.
+    bool needsOutgoingPicture(Node* outgoing) const override;
 
 private:
     Color3B color_ = Color3B::black();

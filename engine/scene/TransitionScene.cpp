@@ -22,7 +22,9 @@ bool TransitionScene::init(float duration, Scene* incoming) {
     // Made here, in the frame that asks for the transition, so its first frame does not
     // pay for a new framebuffer.
     Director& director = Director::instance();
-    if (Renderer* renderer = director.getRenderer(); renderer && renderer->isReady() && director.getRunningScene())
+    Scene* running = director.getRunningScene();
+    if (Renderer* renderer = director.getRenderer();
+        renderer && renderer->isReady() && running && needsOutgoingPicture(running))
         makePicture(int(std::lround(director.getFrameSize().width)), int(std::lround(director.getFrameSize().height)));
     return true;
 }

@@ -37,6 +37,8 @@ public:
 protected:
     // Called after each step of time with the new progress.
     virtual void onProgress(float) {}
+    // Whether drawing `outgoing` needs its picture (made with the transition when so).
+    virtual bool needsOutgoingPicture(Node*) const { return true; }
 
     // The outgoing scene as one picture, sized and placed like the frame or pass being
     // drawn, so that its own global z order stays inside it. The scene no longer changes, so

@@ -122,7 +122,8 @@ const std::map<std::string, std::vector<std::string>>& lists() {
              "mouth_tool_ssde.png",
              "nose_problem_zz_2.png",
              "common/ui_gift.png",
-             "body_bq_2_1.png"}},
+             "body_bq_2_1.png",
+             "ui_fstd_lvsz_1.png"}},
     {"KM_NoseOperationReadyScene",
      {
              "tst_ts_21.png",

@@ -167,6 +167,20 @@ void KM_DisplayScene::onExit() {
     engine::Node::onExit();
 }
 
+std::vector<std::string> KM_DisplayScene::picturesShown() {
+    const int p = GameSharedService::getGameInstance()->getPeopleIndex();
+    // As initPeople and init lay them out; the partner letters share one page.
+    std::vector<std::string> names = {"ui_face.jpg", "common/ui_share_1.png", "common/ui_done.png", "3355k/1.png",
+                                      "shortcut/add_2_screen.png", "ui_gy.png"};
+    const std::pair<const char*, int> parts[] = {
+        {"body_body_%d.png", 3 * p - 2},    {"body_body_%d.png", 3 * p - 1},    {"body_body_%d.png", 3 * p},
+        {"body_face_%d.png", p},            {"body_hair_%d.png", 2 * p},        {"body_eye_%d.png", 4 * p - 1},
+        {"body_nose_%d.png", 2 * p},        {"body_mouse_%d.png", 2 * p},       {"body_clothes_%d.png", 3 * p - 2},
+        {"body_clothes_%d.png", 3 * p - 1}, {"body_clothes_%d.png", 3 * p}};
+    for (const auto& [pattern, number] : parts) names.push_back(engine::format(pattern, number));
+    return names;
+}
+
 void KM_DisplayScene::initPeople() {
     const int p = GameSharedService::getGameInstance()->getPeopleIndex();
     const bool ipad = TQUtilities::isIpadShow();

@@ -29,6 +29,8 @@ public:
     // The result scene. `first` and `overlay` (moved into the content) and `picture` (shown
     // only where compressed pictures are usable) may be null; the operations pass nulls.
     static engine::Scene* scene(engine::Node* first, engine::RenderTexture* picture, engine::Node* overlay);
+    // The pictures the scene shows the current patient with, to load ahead of it.
+    static std::vector<std::string> picturesShown();
     ~KM_DisplayScene() override;
 
     bool init() override;

@@ -4,6 +4,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -229,6 +230,8 @@ UI_Congratulations* openCongratulations(bool skipConfirmation, UI_Congratulation
     UI_Congratulations* dialog = UI_Congratulations::create(skipConfirmation);
     if (!dialog) return nullptr;
     dialog->setCongratulationsDelegate(delegate);
+    // The result scene follows the dialog; its pictures decode while the dialog shows.
+    TextureCache::instance().preloadImages(KM_DisplayScene::picturesShown());
     return UI_DialogFrame::openOnRunningScene(dialog, kCongratulationsZ) ? dialog : nullptr;
 }
 

@@ -138,9 +138,23 @@ public:
     int visits = 0;
 };
 
-TEST_F(TransitionDrawTest, EachTransitionDrawsTheSceneItLeavesOnceIntoItsPicture) {
-    for (bool crossFade : {true, false}) {
-        SCOPED_TRACE(crossFade ? "cross-fade" : "fade");
+// The cross-fade needs the outgoing scene as one picture; so does a fade when something in
+// that scene is lifted above the cover by its global z. A plain fade draws it directly.
+TEST_F(TransitionDrawTest, TheSceneLeftIsDrawnOnceIntoAPictureOnlyWhenBlendingNeedsOne) {
+    struct Case {
+        const char* name;
+        bool crossFade;
+        bool lifted;  // a node of the scene left lies above every other by its global z
+        int leavingVisits;
+    };
+    const Case cases[] = {
+        {"cross-fade", true, false, 2},
+        {"fade", false, false, 15},  // each frame of its first half
+        {"fade over a lifted node", false, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool crossFade = c.crossFade;
         director.reset();
         director.setFrameSize(Size(kSide, kSide));
         director.setDesignResolutionSize(kSide, kSide, ResolutionPolicy::ShowAll);
@@ -148,6 +162,7 @@ TEST_F(TransitionDrawTest, EachTransitionDrawsTheSceneItLeavesOnceIntoItsPicture
         RefPtr<Scene> red = filled(Color3B(255, 0, 0));
         RefPtr<VisitCounter> leaving = VisitCounter::create();
         red->addChild(leaving);
+        if (c.lifted) square(red, Color3B(0, 255, 0), 0, 0, 16)->setGlobalZOrder(1000);
         director.runWithScene(red);
         director.step(kFrame);
 
@@ -160,9 +175,21 @@ TEST_F(TransitionDrawTest, EachTransitionDrawsTheSceneItLeavesOnceIntoItsPicture
                                       : static_cast<Scene*>(TransitionFade::create(0.5f, blue));
         leaving->visits = 0;
         director.replaceScene(transition);
-        steps(23);  // the switch, then 22 of 30 frames
-        // The first frame shows it directly and draws its picture; later frames show the picture.
-        EXPECT_EQ(leaving->visits, 2);
+        steps(8);
+        if (!crossFade) {
+            // The first half: the scene left, its lifted node included, under the cover.
+            const int shown = 255 - static_cast<TransitionFade*>(transition)->getCoverOpacity();
+            ASSERT_GT(shown, 100);
+            ASSERT_LT(shown, 200);
+            EXPECT_TRUE(pixelNear(frame(), 32, 32, uint32_t(shown) << 24 | 0xFF, 3));
+            if (c.lifted) {
+                EXPECT_TRUE(pixelNear(frame(), 8, 8, uint32_t(shown) << 16 | 0xFF, 3));
+            }
+        }
+        steps(15);  // the switch, then 22 of 30 frames
+        // With a picture, the first frame shows the scene directly and draws its picture,
+        // and later frames show the picture.
+        EXPECT_EQ(leaving->visits, c.leavingVisits);
         // Drawn as it runs, once a frame, from the frame it shows (the fade's second half).
         EXPECT_EQ(coming->visits, crossFade ? 23 : 8);
         if (!crossFade) {
@@ -173,7 +200,7 @@ TEST_F(TransitionDrawTest, EachTransitionDrawsTheSceneItLeavesOnceIntoItsPicture
         steps(8);
         ASSERT_FALSE(director.isInTransition());
         EXPECT_TRUE(pixelNear(frame(), 32, 32, 0x0000FFFF));
-        EXPECT_EQ(leaving->visits, 2);
+        EXPECT_EQ(leaving->visits, c.leavingVisits);
     }
 }
 

@@ -215,9 +215,7 @@ TEST_F(TextureCacheTest, PreloadedPicturesAreTheTexturesScenesGetLater) {
     Texture2D* first = cache.getTextureForKey(names[0]);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isUploaded()) << "uploaded ahead, not at its first draw";
-    // Queuing what is cached already does nothing.
-    cache.preloadImages({names[0]});
-    EXPECT_EQ(cache.getPreloadPendingCount(), 0u);
+    cache.preloadImages({});  // a later batch with nothing new
 
     // Nobody but the cache holds them: the claimed one goes, the others wait for their scene.
     AutoreleasePool::instance().drain();
@@ -257,6 +255,37 @@ TEST_F(TextureCacheTest, UploadsStopAtTheBudget) {
     EXPECT_EQ(cache.getTextureCount(), 1u);
     cache.finishPreloads();
     EXPECT_EQ(cache.getTextureCount(), names.size());
+}
+
+// A scene that enters asks for what the scene leaving still holds: nothing is decoded again,
+// and the purge after the change keeps it for the newcomer (a packed picture: its page).
+TEST_F(TextureCacheAtlasTest, LoadingAheadWhatIsLoadedKeepsItThroughThePurge) {
+    ASSERT_TRUE(Image(3, 3, 0u).savePng(dir.file("ui/alone.png")));
+    // What the scene leaving holds, what the next one asks for.
+    const std::pair<const char*, const char*> cases[] = {
+        {"ui/alone.png", "ui/alone.png"}, {"ui/red.png", "ui/red.png"}, {"ui/blue.png", "ui/red.png"}};
+    for (const auto& [held, name] : cases) {
+        SCOPED_TRACE(std::string(held) + " then " + name);
+        cache.removeAllTextures();
+        RefPtr<Texture2D> leaving = cache.addImage(held);
+        ASSERT_NE(leaving, nullptr);
+        const Texture2D* drawn = leaving->getDrawTexture();
+        AutoreleasePool::instance().drain();
+        cache.preloadImages({name});
+        EXPECT_EQ(cache.getPreloadPendingCount(), 0u);
+        leaving = nullptr;
+        cache.removeUnusedTextures();
+        const bool packed = std::string(name) != "ui/alone.png";
+        EXPECT_EQ(packed ? cache.getAtlasPageCount() : cache.getTextureCount(), 1u) << "kept through the purge";
+        Texture2D* again = cache.addImage(name);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->getDrawTexture(), drawn);
+        // Claimed, it follows the usual rule again.
+        AutoreleasePool::instance().drain();
+        cache.removeUnusedTextures();
+        EXPECT_EQ(cache.getTextureCount(), 0u);
+        EXPECT_EQ(cache.getAtlasPageCount(), 0u);
+    }
 }
 
 TEST_F(TextureCacheAtlasTest, LoadingAPackedPictureAheadLoadsItsPageOnce) {
