@@ -332,11 +332,11 @@ TEST_F(TextureCacheAtlasTest, EachPictureIsDecodedOnceWhileItIsCached) {
 
     // Released and asked for again: a second decode, and it shows in the count.
     LogCapture log;
-    e = nullptr;
+    d = nullptr;
     AutoreleasePool::instance().drain();
     cache.removeUnusedTextures();
     EXPECT_TRUE(log.contains("pages stay"));
-    ASSERT_NE(cache.addImage("ui/e.png"), nullptr);
-    EXPECT_EQ(cache.getDecodeCount(dir.file("ui/e.png")), 2u);
+    ASSERT_NE(cache.addImage("ui/d.png"), nullptr);
+    EXPECT_EQ(cache.getDecodeCount(dir.file("ui/d.png")), 2u);
     EXPECT_TRUE(log.contains("decoded again"));
 }
