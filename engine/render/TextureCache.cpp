@@ -18,11 +18,16 @@ namespace {
 
 // Pictures, pages and the driver's copies of them are megabytes each and come and go with
 // the scenes. glibc would otherwise raise its mapping threshold after the first such buffer
-// is freed and carve later ones from the heap, whose freed middle never goes back.
+// is freed and carve later ones from the heap, whose freed middle never goes back. Fixing
+// the threshold also fixes glibc's trim threshold, so that one is raised: trimming the heap's
+// top at every free made the frame's own buffers come back as fresh pages every frame. The
+// heap is trimmed at scene changes instead.
 void mapLargeBuffersApart() {
 #if defined(__GLIBC__)
     constexpr int kLargeBuffer = 128 * 1024;
+    constexpr int kTrimAbove = 32 * 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, kLargeBuffer);
+    mallopt(M_TRIM_THRESHOLD, kTrimAbove);
 #endif
 }
 
