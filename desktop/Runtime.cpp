@@ -16,6 +16,7 @@
 #include "engine/platform/headless/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -122,12 +123,28 @@ bool Runtime::startRenderer() {
 
 bool Runtime::finishHeadlessStart() {
     std::unique_ptr<engine::HeadlessGLContext> context = pendingContext_.get();
-    if (!context || !context->makeCurrent()) {
+    if (!context) {
         engine::logError("runner: no GL ES 2 context, headless or windowed");
         return false;
     }
+    // The first scene's pictures go into GL on a sharing context while this thread starts
+    // the renderer; nothing else touches them meanwhile. Where no sharing context can be
+    // made, they load at their first draw, as any picture does.
+    std::future<void> uploads = std::async(
+        std::launch::async,
+        [&shared = *context, waiting = engine::TextureCache::instance().getTexturesWaitingForUpload()] {
+            std::unique_ptr<engine::HeadlessGLContext> loader = engine::HeadlessGLContext::createSharing(shared);
+            if (!loader || !loader->makeCurrent()) return;
+            for (const engine::RefPtr<engine::Texture2D>& texture : waiting) texture->bindableName();
+            // Finished before the drawing context uses them.
+            loader->swapBuffers();
+        });
+    const bool current = context->makeCurrent();
     context_ = std::move(context);
-    return startRenderer();
+    const bool started = current && startRenderer();
+    uploads.wait();
+    if (!current) engine::logError("runner: no GL ES 2 context, headless or windowed");
+    return started;
 }
 
 void Runtime::setUnattended(bool unattended) {

@@ -122,6 +122,14 @@ std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
     return {};
 }
 
+std::vector<RefPtr<Texture2D>> TextureCache::getTexturesWaitingForUpload() const {
+    std::vector<RefPtr<Texture2D>> waiting;
+    for (const auto* map : {&textures_, &pages_})
+        for (const auto& [key, texture] : *map)
+            if (!texture->isRegion() && !texture->isUploaded()) waiting.emplace_back(texture);
+    return waiting;
+}
+
 void TextureCache::removeTexture(Texture2D* texture) {
     if (!texture) return;
     for (auto it = textures_.begin(); it != textures_.end();) {

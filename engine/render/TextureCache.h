@@ -40,6 +40,9 @@ public:
     void removeUnusedTextures();
     void removeAllTextures();
     size_t getTextureCount() const { return textures_.size(); }
+    // The cached textures and pages whose pixels are not in GL yet: a start-up may upload
+    // them on another thread's sharing context while nothing else touches them.
+    std::vector<RefPtr<Texture2D>> getTexturesWaitingForUpload() const;
 
     // --- loading ahead ------------------------------------------------------------------
     // Decodes the pictures on a worker thread, so a scene built later finds them cached and

@@ -84,6 +84,7 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int widthPixels, in
         return nullptr;
     }
     context->context_ = glContext;
+    context->config_ = config;
     if (pbuffer) {
         const EGLint surfaceAttributes[] = {EGL_WIDTH, widthPixels, EGL_HEIGHT, heightPixels, EGL_NONE};
         EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
@@ -103,6 +104,28 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int widthPixels, in
     logInfo("HeadlessGLContext: %d x %d, %s, %s", widthPixels, heightPixels,
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
             context->surface_ ? "pbuffer" : "framebuffer object");
+    return context;
+}
+
+std::unique_ptr<HeadlessGLContext> HeadlessGLContext::createSharing(const HeadlessGLContext& other) {
+    EGLDisplay display = EGLDisplay(other.display_);
+    if (!hasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
+        logWarning("HeadlessGLContext: EGL has no surfaceless contexts; no sharing context");
+        return nullptr;
+    }
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext glContext =
+        eglCreateContext(display, EGLConfig(other.config_), EGLContext(other.context_), contextAttributes);
+    if (glContext == EGL_NO_CONTEXT) {
+        logWarning("HeadlessGLContext: cannot create a sharing context (0x%x)", eglGetError());
+        return nullptr;
+    }
+    std::unique_ptr<HeadlessGLContext> context(new HeadlessGLContext());
+    context->display_ = display;
+    context->context_ = glContext;
+    context->config_ = other.config_;
+    context->width_ = other.width_;
+    context->height_ = other.height_;
     return context;
 }
 

@@ -18,6 +18,11 @@ public:
     HeadlessGLContext(const HeadlessGLContext&) = delete;
     HeadlessGLContext& operator=(const HeadlessGLContext&) = delete;
 
+    // A context sharing `other`'s textures and buffers, for work on another thread (loading
+    // textures while `other` draws). It has no surface: it draws nothing. Null (logged)
+    // when EGL refuses one; current on no thread on return.
+    static std::unique_ptr<HeadlessGLContext> createSharing(const HeadlessGLContext& other);
+
     bool makeCurrent() override;
     // Waits for the frame to finish; nothing is presented.
     void swapBuffers() override;
@@ -34,6 +39,7 @@ private:
     void* display_ = nullptr;
     void* context_ = nullptr;
     void* surface_ = nullptr;
+    void* config_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     unsigned framebuffer_ = 0;

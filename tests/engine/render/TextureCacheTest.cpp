@@ -2,6 +2,8 @@
 // pictures served from atlas pages.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -9,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
+#include "engine/platform/headless/HeadlessGLContext.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/FileUtils.h"
 
@@ -153,6 +156,52 @@ TEST_F(TextureCacheAtlasTest, PackedPicturesAreRegionsOfOneDecodedPage) {
     Texture2D* alone = cache.addImage("ui/alone.png");
     ASSERT_NE(alone, nullptr);
     EXPECT_FALSE(alone->isRegion());
+}
+
+// A texel of a texture in the current context, read through a framebuffer.
+static uint32_t texelOf(Texture2D& texture, int x, int y) {
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.bindableName(), 0);
+    uint8_t rgba[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return packRgba(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+TEST_F(TextureCacheAtlasTest, WaitingPicturesLoadOnASharingContextOfAnotherThread) {
+    // Contexts of its own: what it uploads must not land in the other tests' context.
+    std::unique_ptr<HeadlessGLContext> drawing = HeadlessGLContext::create(8, 8);
+    ASSERT_NE(drawing, nullptr);
+    Texture2D* red = cache.addImage("ui/red.png");
+    ASSERT_TRUE(Image(2, 1, packRgba(0, 200, 0, 255)).savePng(dir.file("ui/alone.png")));
+    Texture2D* alone = cache.addImage("ui/alone.png");
+    ASSERT_TRUE(red && alone);
+    std::vector<RefPtr<Texture2D>> waiting = cache.getTexturesWaitingForUpload();
+    ASSERT_EQ(waiting.size(), 2u) << "the page and the lone picture, not the region";
+    std::thread loader([&drawing, &waiting] {
+        std::unique_ptr<HeadlessGLContext> sharing = HeadlessGLContext::createSharing(*drawing);
+        if (!sharing || !sharing->makeCurrent()) {
+            ADD_FAILURE() << "no sharing context";
+            return;
+        }
+        for (const RefPtr<Texture2D>& texture : waiting) texture->bindableName();
+        sharing->swapBuffers();
+    });
+    loader.join();
+    EXPECT_TRUE(cache.getTexturesWaitingForUpload().empty());
+    ASSERT_TRUE(drawing->makeCurrent());
+    EXPECT_TRUE(red->isUploaded());
+    EXPECT_EQ(texelOf(*red->getDrawTexture(), 1, 1), packRgba(200, 0, 0, 255));
+    EXPECT_EQ(texelOf(*alone, 1, 0), packRgba(0, 200, 0, 255));
+    // Freed while their own context is current, before it goes.
+    waiting.clear();
+    cache.removeAllTextures();
+    AutoreleasePool::instance().drain();
+    drawing.reset();
+    enginetest::sharedRenderer();
 }
 
 TEST_F(TextureCacheAtlasTest, UnusedPagesGoWithTheirLastPicture) {
