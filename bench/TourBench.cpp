@@ -4,7 +4,8 @@
 // submission): the worst frame and each scene's median. Prints median and spread over the
 // rounds and the machine's load, since other work on the machine moves every figure.
 //   MORVANE_ROUNDS (default 5), MORVANE_RUNNER, MORVANE_BARE, MORVANE_ASSETS, MORVANE_TOUR;
-//   MORVANE_OTHER_RUNNER: a second runner (an older build, say) measured in the same rounds;
+//   MORVANE_OTHER_RUNNER: a second runner (an older build, say) measured in the same rounds,
+//   with MORVANE_OTHER_ASSETS as its package when its art differs (older atlas pages, say);
 //   MORVANE_START_ONLY=1: start-up only, no tours. --benchmark_min_time=...: one round.
 #include <fcntl.h>
 #include <spawn.h>
@@ -114,6 +115,7 @@ void printRow(const char* name, const Spread& s, const char* unit) {
 struct FrameLog {
     double firstMicros = 0;
     std::map<std::string, std::vector<double>> scenes;
+    std::map<std::string, double> sceneResidentMb;  // the highest resident size after a frame of it
     // Resident memory over the longest run of frames of one scene, from its 60th frame (its
     // own start-up done) to its last: what grows frame by frame shows here.
     double steadyGrowthMb = 0;
@@ -134,6 +136,8 @@ FrameLog readFrameLog(const std::string& path) {
         long residentKb = 0;
         if (!(words >> micros >> scene)) continue;
         words >> residentKb;
+        double& sceneResident = log.sceneResidentMb[scene];
+        sceneResident = std::max(sceneResident, double(residentKb) / 1024.0);
         if (first)
             log.firstMicros = micros;
         else
@@ -152,15 +156,26 @@ FrameLog readFrameLog(const std::string& path) {
     return log;
 }
 
+// Lines of the file holding `fragment`.
+size_t countLines(const std::string& path, const std::string& fragment) {
+    std::ifstream file(path);
+    std::string line;
+    size_t count = 0;
+    while (std::getline(file, line)) count += line.find(fragment) != std::string::npos;
+    return count;
+}
+
 // Everything measured of one runner, one value per round.
 struct RunnerFigures {
     std::string label;
     std::string path;
-    std::vector<double> start, startRatio, tourRss, rssAbove, worstFrame, firstFrame, steadyGrowth;
+    std::string assets;
+    std::vector<double> start, startRatio, tourRss, rssAbove, worstFrame, firstFrame, steadyGrowth, decodedAgain;
     std::string steadyScene;
     std::map<std::string, std::vector<double>> sceneMedians;
     std::map<std::string, double> sceneWorst;
     std::map<std::string, size_t> sceneFrames;
+    std::map<std::string, std::vector<double>> sceneResident;
 };
 
 void printFigures(const RunnerFigures& r) {
@@ -173,11 +188,15 @@ void printFigures(const RunnerFigures& r) {
     printRow(("growth in " + r.steadyScene + " (frame 60 on)").c_str(), spreadOf(r.steadyGrowth), "MB");
     printRow("tour first frame (start-up)", spreadOf(r.firstFrame), "ms");
     printRow("tour worst frame after the first", spreadOf(r.worstFrame), "ms");
-    std::printf("  %-34s %9s %9s %7s\n", "scene", "median ms", "worst ms", "frames");
+    // Builds that log no "decoded again" lines show 0 here.
+    printRow("pictures decoded again (log)", spreadOf(r.decodedAgain), "  ");
+    std::printf("  %-34s %9s %9s %7s %8s\n", "scene", "median ms", "worst ms", "frames", "peak MB");
     for (const auto& [scene, medians] : r.sceneMedians) {
         const Spread s = spreadOf(medians);
-        std::printf("  %-34s %9.3f %9.3f %7zu  (median %.3f .. %.3f)\n", scene.c_str(), s.median / 1e3,
-                    r.sceneWorst.at(scene) / 1e3, r.sceneFrames.at(scene), s.low / 1e3, s.high / 1e3);
+        const auto resident = r.sceneResident.find(scene);
+        const double residentMb = resident == r.sceneResident.end() ? 0 : spreadOf(resident->second).median;
+        std::printf("  %-34s %9.3f %9.3f %7zu %8.1f  (median %.3f .. %.3f)\n", scene.c_str(), s.median / 1e3,
+                    r.sceneWorst.at(scene) / 1e3, r.sceneFrames.at(scene), residentMb, s.low / 1e3, s.high / 1e3);
     }
 }
 
@@ -195,10 +214,12 @@ int main(int argc, char** argv) {
     std::vector<RunnerFigures> runners(1);
     runners[0].label = "runner";
     runners[0].path = setting("MORVANE_RUNNER", MORVANE_RUNNER_PATH);
+    runners[0].assets = assets;
     if (const std::string other = setting("MORVANE_OTHER_RUNNER", ""); !other.empty()) {
         runners.emplace_back();
         runners[1].label = "other runner";
         runners[1].path = other;
+        runners[1].assets = setting("MORVANE_OTHER_ASSETS", assets.c_str());
     }
     char pattern[] = "/tmp/morvane-tour-XXXXXX";
     const char* made = mkdtemp(pattern);
@@ -215,7 +236,7 @@ int main(int argc, char** argv) {
         const std::string errors = (work / "stderr.txt").string();
         Run floorRun;
         std::vector<Run> startRuns(runners.size()), tourRuns(runners.size());
-        std::vector<std::string> frameLogs(runners.size());
+        std::vector<std::string> frameLogs(runners.size()), tourLogs(runners.size());
         std::vector<std::function<void()>> order = {[&] { floorRun = spawnAndWait({bare}, true, errors); }};
         for (size_t i = 0; i < runners.size(); ++i) {
             const std::string tag = std::to_string(round) + "-" + std::to_string(i);
@@ -227,18 +248,20 @@ int main(int argc, char** argv) {
             std::ofstream(data / "settings.txt") << "morvane-settings 1\ni\tMy_Coins\t40\ni\tMy_Gems\t30\nend\t2\n";
             frameLogs[i] = (work / ("frames-" + tag + ".txt")).string();
             const std::string runner = runners[i].path;
-            order.push_back([&, i, runner, startData] {
+            const std::string package = runners[i].assets;
+            tourLogs[i] = (work / ("tour-" + tag + ".log")).string();
+            order.push_back([&, i, runner, package, startData] {
                 startRuns[i] = spawnAndWait({runner, "--headless", "--quit-after-frames", "1", "--report-first-frame",
-                                             "--seed", "7", "--clock", "1700000000", "--assets", assets, "--data",
+                                             "--seed", "7", "--clock", "1700000000", "--assets", package, "--data",
                                              startData.string()},
                                             true, errors);
             });
             if (startOnly) continue;
-            order.push_back([&, i, runner, data, tag] {
+            order.push_back([&, i, runner, package, data] {
                 tourRuns[i] = spawnAndWait({runner, "--headless", "--frame", "720x1280", "--seed", "7", "--clock",
-                                            "1700000000", "--assets", assets, "--data", data.string(), "--script", tour,
-                                            "--frame-log", frameLogs[i]},
-                                           false, (work / ("tour-" + tag + ".log")).string());
+                                            "1700000000", "--assets", package, "--data", data.string(), "--script",
+                                            tour, "--frame-log", frameLogs[i]},
+                                           false, tourLogs[i]);
             });
         }
         // The order turns every round, so a slow phase of the machine does not always hit
@@ -267,6 +290,8 @@ int main(int argc, char** argv) {
             r.firstFrame.push_back(log.firstMicros / 1e3);
             r.steadyGrowth.push_back(log.steadyGrowthMb);
             r.steadyScene = log.steadyScene;
+            r.decodedAgain.push_back(double(countLines(tourLogs[i], "decoded again")));
+            for (const auto& [scene, residentMb] : log.sceneResidentMb) r.sceneResident[scene].push_back(residentMb);
             for (auto& [scene, frames] : log.scenes) {
                 const double sceneMax = *std::max_element(frames.begin(), frames.end());
                 worst = std::max(worst, sceneMax);

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/detail/SoftwareDriverHeap.h"
+#include "engine/render/detail/HeapPolicy.h"
 
 namespace engine {
 

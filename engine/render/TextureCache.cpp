@@ -2,9 +2,11 @@
 #include "engine/render/TextureCache.h"
 
 #include <sstream>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/detail/HeapPolicy.h"
 #include "engine/services/FileUtils.h"
 
 namespace engine {
@@ -24,7 +26,10 @@ Texture2D* textureTakingPixels(Image& image) {
 }  // namespace
 
 TextureCache& TextureCache::instance() {
-    static TextureCache cache;
+    static TextureCache cache = [] {
+        detail::mapLargeBuffersApart();
+        return TextureCache();
+    }();
     return cache;
 }
 
@@ -58,6 +63,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     Image image = Image::decode(bytes, fullPath);
     if (image.empty()) return nullptr;
+    noteDecoded(fullPath);
     Texture2D* texture = textureTakingPixels(image);
     if (!texture) return nullptr;
     texture->setSourceName(path);
@@ -116,6 +122,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::removeUnusedTextures() {
+    const size_t before = textures_.size() + pages_.size();
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->referenceCount() == 1)
             it = textures_.erase(it);
@@ -129,6 +136,12 @@ void TextureCache::removeUnusedTextures() {
         else
             ++it;
     }
+    if (textures_.size() + pages_.size() == before) return;
+    detail::returnFreedMemory();
+    std::string pages;
+    for (const auto& [page, texture] : pages_) pages += " " + page;
+    logDebug("TextureCache: %zu textures and %zu pages stay, %.1f MB of pixels; pages:%s", textures_.size(),
+             pages_.size(), double(getResidentBytes()) / (1024.0 * 1024.0), pages.c_str());
 }
 
 void TextureCache::removeAllTextures() {
@@ -198,6 +211,7 @@ Texture2D* TextureCache::atlasPage(const std::string& page) {
     }
     std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(fullPath);
     Image image = bytes.empty() ? Image() : Image::decode(bytes, fullPath);
+    if (!image.empty()) noteDecoded(fullPath);
     texture = textureTakingPixels(image);
     if (!texture) {
         logWarning("TextureCache: atlas page '%s' cannot be loaded; its pictures load alone", page.c_str());
@@ -235,6 +249,32 @@ Texture2D* TextureCache::addImageFromAtlas(const std::string& fullPath, const st
     region->setSourceName(name);
     textures_[fullPath] = region;
     return region;
+}
+
+// --- accounting -------------------------------------------------------------------------------
+
+void TextureCache::noteDecoded(const std::string& fullPath) {
+    const unsigned count = ++decodes_[fullPath];
+    if (count > 1) logDebug("TextureCache: '%s' decoded again (%u times)", fullPath.c_str(), count);
+}
+
+unsigned TextureCache::getDecodeCount(const std::string& pathOrName) const {
+    auto found = decodes_.find(pathOrName);
+    if (found == decodes_.end()) {
+        const std::string fullPath = resolve(pathOrName);
+        found = fullPath.empty() ? decodes_.end() : decodes_.find(fullPath);
+    }
+    return found == decodes_.end() ? 0 : found->second;
+}
+
+size_t TextureCache::getResidentBytes() const {
+    size_t bytes = 0;
+    auto add = [&bytes](const Texture2D* texture) {
+        if (!texture->isRegion()) bytes += size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) * 4;
+    };
+    for (const auto& [key, texture] : textures_) add(texture.get());
+    for (const auto& [page, texture] : pages_) add(texture.get());
+    return bytes;
 }
 
 }  // namespace engine

@@ -49,7 +49,8 @@ public:
     // the main thread neither decodes nor waits. Each decoded picture becomes an uploaded
     // texture in a later frame (uploadPreloaded). Names cached or queued already are
     // skipped; a name that resolves to no file is logged and skipped. Until a node asks for
-    // it, a preloaded texture survives removeUnusedTextures for the next two batches.
+    // it, a preloaded texture survives removeUnusedTextures until the next batch but one (a
+    // batch naming it again renews that).
     void preloadImages(const std::vector<std::string>& names);
     // Makes and uploads textures of decoded pictures until about `budgetSeconds` are spent
     // (at least one when any is ready). The director calls it once a frame before drawing;
@@ -67,6 +68,14 @@ public:
     // changed, say). Pages in use stay until their pictures are released.
     void reloadAtlasIndex();
 
+    // --- accounting ---------------------------------------------------------------------------
+    // How often the picture file (or atlas page) at this full path or package name has been
+    // decoded; a second decode is logged at debug level ("decoded again"), since it is either
+    // a picture released and needed again or a decode wasted on one already cached.
+    unsigned getDecodeCount(const std::string& pathOrName) const;
+    // Bytes of pixels the cached textures keep (a page once, its regions nothing).
+    size_t getResidentBytes() const;
+
 private:
     struct AtlasSpot {
         std::string page;  // package-relative path of the page picture
@@ -83,6 +92,7 @@ private:
     // The full path of the page holding the picture at `fullPath`, "" when none does: loading
     // a packed picture ahead loads its page.
     std::string atlasPageFullPath(const std::string& fullPath);
+    void noteDecoded(const std::string& fullPath);
 
     struct Preloader;
     // A preloaded picture for `fullPath` as a texture, waiting for its decoder when it is
@@ -97,6 +107,7 @@ private:
     std::map<std::string, RefPtr<Texture2D>> textures_;  // full path (or key) -> texture
     std::map<std::string, AtlasSpot> atlas_;               // package-relative picture -> spot
     std::map<std::string, RefPtr<Texture2D>> pages_;       // package-relative page -> texture
+    std::map<std::string, unsigned> decodes_;             // full path -> decodes so far
     std::string atlasRoot_;  // the package root the index was read from
     bool atlasLoaded_ = false;
 };

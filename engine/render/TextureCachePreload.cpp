@@ -18,8 +18,11 @@ namespace engine {
 
 namespace {
 
-// Unclaimed preloads are held for this many later batches, then left to the cache's rules.
-constexpr uint64_t kHeldBatches = 2;
+// Pictures a list names are held for this many later batches (the scene the list was made
+// for), then left to the cache's rules; a later list naming one again renews its hold. A
+// longer hold kept the pictures of a path not taken (the title's for the mini-game menu)
+// through the hall and its transitions.
+constexpr uint64_t kHeldBatches = 1;
 // A band of an upload: about a quarter of a millisecond on a software driver.
 constexpr int kUploadBandBytes = 256 * 1024;
 
@@ -111,12 +114,6 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
     if (!preloader_) preloader_ = std::make_unique<Preloader>();
     Preloader& preloader = *preloader_;
     ++preloader.batch;
-    for (auto it = preloader.held.begin(); it != preloader.held.end();) {
-        if (preloader.batch - it->second.batch > kHeldBatches)
-            it = preloader.held.erase(it);
-        else
-            ++it;
-    }
     size_t queued = 0;
     {
         std::lock_guard<std::mutex> lock(preloader.mutex);
@@ -153,6 +150,12 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
             ++queued;
         }
     }
+    for (auto it = preloader.held.begin(); it != preloader.held.end();) {
+        if (preloader.batch - it->second.batch > kHeldBatches)
+            it = preloader.held.erase(it);
+        else
+            ++it;
+    }
     if (queued) preloader.wake.notify_one();
 }
 
@@ -180,6 +183,7 @@ void TextureCache::uploadPreloaded(double budgetSeconds) {
             preloader.ready.pop_front();
             preloader.pending.erase(item->fullPath);
         }
+        if (!item->pixels.empty()) noteDecoded(item->fullPath);
         // A scene may have loaded it itself meanwhile (a page, too); that texture stays.
         const bool loadedPage = item->fullPath.compare(0, atlasRoot_.size(), atlasRoot_) == 0 &&
                                 pages_.count(item->fullPath.substr(atlasRoot_.size()));
@@ -229,6 +233,7 @@ Texture2D* TextureCache::takePreloaded(const std::string& fullPath, const std::s
         preloader.pending.erase(fullPath);
         std::erase(preloader.ready, item);
     }
+    if (!item->pixels.empty()) noteDecoded(fullPath);
     Texture2D* texture = Preloader::textureOf(*item);
     if (!texture) return nullptr;
     texture->setSourceName(name);

@@ -85,7 +85,8 @@ std::vector<std::string> writeAtlasPages(const std::vector<Entry>& entries, cons
         items.push_back({entry.path, line >= 1 && line <= groups.size() ? groups[line - 1] : "main", entry.width,
                          entry.height});
         packed.push_back(&entry);
-        keySource.append("|").append(entry.path).append(" ").append(keys[i]);
+        // The group too: a picture moved to another group moves to another page.
+        keySource.append("|").append(entry.path).append(" ").append(keys[i]).append(" ").append(items.back().group);
     }
     if (items.empty()) return {};
     const AtlasLayout layout = layoutAtlas(items);

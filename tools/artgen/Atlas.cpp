@@ -15,25 +15,43 @@ bool packsIntoAtlas(const Entry& entry) {
            entry.height > 0 && entry.width <= kAtlasLargestPicture && entry.height <= kAtlasLargestPicture;
 }
 
+namespace {
+
+// Only plain names become file names.
+bool plainName(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+}
+
+std::string trimmedEnd(std::string text) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
 std::vector<std::string> atlasGroupsByLine(const std::string& manifestText) {
     std::vector<std::string> groups;
-    std::string group = "main";
+    std::string partGroup = "main";
+    std::string group = partGroup;
     std::istringstream in(manifestText);
     std::string line;
     const std::string marker = "# --- ";
+    const std::string groupMarker = "# atlas-group ";
     while (std::getline(in, line)) {
         if (line.compare(0, marker.size(), marker) == 0) {
-            std::string file = line.substr(marker.size());
-            while (!file.empty() && (file.back() == '\r' || file.back() == ' ')) file.pop_back();
+            const std::string file = trimmedEnd(line.substr(marker.size()));
             const size_t slash = file.find_last_of('/');
             std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
             const size_t dot = name.rfind('.');
             if (dot != std::string::npos && dot > 0) name.resize(dot);
-            // Only plain names become file names.
-            const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-                return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
-            });
-            group = plain && name != "manifest" ? name : "main";
+            partGroup = plainName(name) && name != "manifest" ? name : "main";
+            group = partGroup;
+        } else if (line.compare(0, groupMarker.size(), groupMarker) == 0) {
+            // Pictures one screen shows together share pages, wherever their lines are.
+            const std::string name = trimmedEnd(line.substr(groupMarker.size()));
+            group = plainName(name) ? name : partGroup;
         }
         groups.push_back(group);
     }

@@ -48,7 +48,9 @@ struct AtlasLayout {
 bool packsIntoAtlas(const Entry& entry);
 
 // The group of every line of a joined manifest: the name of the part file named by the
-// last "# --- <file>" marker above it ("main" before any marker). Index = line - 1.
+// last "# --- <file>" marker above it ("main" before any marker), or NAME from a
+// "# atlas-group NAME" line since that marker (a name unfit for a file: the part's group
+// again). Index = line - 1.
 std::vector<std::string> atlasGroupsByLine(const std::string& manifestText);
 
 // Shelf packing, tallest first, group by group; deterministic for the same items.

@@ -273,10 +273,15 @@ TEST_F(TextureCacheTest, PreloadedPicturesAreTheTexturesScenesGetLater) {
     EXPECT_EQ(cache.getTextureForKey(names[1]), nullptr);
     EXPECT_EQ(cache.getTextureForKey(names.back()), nullptr);
     EXPECT_NE(cache.getTextureForKey(names[2]), nullptr);
-    // Two later batches keep it (the one above and this); the third ends the hold.
+    // One later batch keeps it (the one above); the next ends the hold, unless it names the
+    // picture again.
+    cache.preloadImages({names[3]});
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey(names[2]), nullptr);
+    EXPECT_NE(cache.getTextureForKey(names[3]), nullptr) << "named again: held again";
     cache.preloadImages({});
     cache.removeUnusedTextures();
-    EXPECT_NE(cache.getTextureForKey(names[2]), nullptr);
+    EXPECT_NE(cache.getTextureForKey(names[3]), nullptr);
     cache.preloadImages({});
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.getTextureCount(), 0u);
@@ -346,4 +351,41 @@ TEST_F(TextureCacheAtlasTest, LoadingAPackedPictureAheadLoadsItsPageOnce) {
     // Loading ahead again finds the page loaded.
     cache.preloadImages({"ui/red.png"});
     EXPECT_EQ(cache.getPreloadPendingCount(), 0u);
+}
+
+// Every way a picture reaches the cache (asked for, loaded ahead, asked for while loading
+// ahead, as a page of packed pictures) decodes its file once; only a picture released and
+// needed again decodes anew, and that is counted.
+TEST_F(TextureCacheAtlasTest, EachPictureIsDecodedOnceWhileItIsCached) {
+    ASSERT_NE(enginetest::sharedRenderer(), nullptr);
+    for (const char* name : {"ui/c.png", "ui/d.png", "ui/e.png"})
+        ASSERT_TRUE(Image(5, 5, packRgba(1, 1, 1, 255)).savePng(dir.file(name)));
+    cache.preloadImages({"ui/red.png", "ui/c.png", "ui/d.png"});
+    RefPtr<Texture2D> d = cache.addImage("ui/d.png");  // before, during or after its decode
+    RefPtr<Texture2D> blue = cache.addImage("ui/blue.png");
+    cache.finishPreloads();
+    RefPtr<Texture2D> red = cache.addImage("ui/red.png");
+    RefPtr<Texture2D> c = cache.addImage("ui/c.png");
+    RefPtr<Texture2D> e = cache.addImage("ui/e.png");
+    cache.preloadImages({"ui/c.png", "ui/e.png", "ui/blue.png"});
+    cache.finishPreloads();
+    ASSERT_TRUE(d && blue && red && c && e);
+    struct Case {
+        const char* name;
+        unsigned decodes;
+    };
+    for (const Case& expected : {Case{"atlas/p-0.png", 1}, Case{"ui/red.png", 0}, Case{"ui/blue.png", 0},
+                                 Case{"ui/c.png", 1}, Case{"ui/d.png", 1}, Case{"ui/e.png", 1}})
+        EXPECT_EQ(cache.getDecodeCount(expected.name), expected.decodes) << expected.name;
+    EXPECT_EQ(cache.getResidentBytes(), size_t(8 * 4 + 3 * 5 * 5) * 4) << "the page and the three loose pictures";
+
+    // Released and asked for again: a second decode, and it shows in the count.
+    LogCapture log;
+    d = nullptr;
+    AutoreleasePool::instance().drain();
+    cache.removeUnusedTextures();
+    EXPECT_TRUE(log.contains("pages stay"));
+    ASSERT_NE(cache.addImage("ui/d.png"), nullptr);
+    EXPECT_EQ(cache.getDecodeCount(dir.file("ui/d.png")), 2u);
+    EXPECT_TRUE(log.contains("decoded again"));
 }

@@ -447,6 +447,14 @@ TEST_F(ArtgenRun, AtlasPagesHoldTheSmallPicturesAsTheirFilesShowThem) {
     writeManifest(text);
     EXPECT_EQ(artgen::run(options_).atlasPagesMade, 1u);
     EXPECT_NE(readText(out("atlas/index.txt")).find("pics/tiny.png atlas/main-0.png"), std::string::npos);
+    // Moving pictures between groups remakes the pages, even where no page name changes.
+    writeManifest("# atlas-group g\npics/tiny.png 3x2\n# atlas-group main\npics/a.png 40x30\n");
+    artgen::run(options_);
+    EXPECT_NE(readText(out("atlas/index.txt")).find("pics/a.png atlas/main-0.png"), std::string::npos);
+    writeManifest("# atlas-group g\npics/tiny.png 3x2\npics/a.png 40x30\n");
+    artgen::run(options_);
+    EXPECT_NE(readText(out("atlas/index.txt")).find("pics/a.png atlas/g-0.png"), std::string::npos);
+    EXPECT_NE(readText(out("atlas/index.txt")).find("pics/tiny.png atlas/g-0.png"), std::string::npos);
 }
 
 TEST_F(ArtgenRun, WithoutAFontPicturesStayUnlabelledAndBitmapFontsFail) {

@@ -73,12 +73,23 @@ TEST(AtlasGroups, FollowThePartFileMarkers) {
         "# --- /src/assets/manifests/hall.txt\n"
         "c.png 4x4\n"
         "# --- /src/assets/manifests/odd name!.txt\n"
-        "d.png 4x4\n");
-    ASSERT_EQ(groups.size(), 7u);
+        "d.png 4x4\n"
+        "# --- /src/assets/manifests/hall.txt\n"
+        "# atlas-group title\n"
+        "e.png 4x4\n"
+        "# atlas-group bad/name\n"
+        "f.png 4x4\n"
+        "# atlas-group title\n"
+        "# --- /src/assets/manifests/ui.txt\n"
+        "g.png 4x4\n");
+    ASSERT_EQ(groups.size(), 15u);
     EXPECT_EQ(groups[0], "main");
     EXPECT_EQ(groups[2], "main");
     EXPECT_EQ(groups[4], "hall");
     EXPECT_EQ(groups[6], "main") << "a name unfit for a file falls back";
+    EXPECT_EQ(groups[9], "title") << "a group line moves the pictures below it";
+    EXPECT_EQ(groups[11], "hall") << "an unfit group name falls back to the part's";
+    EXPECT_EQ(groups[14], "ui") << "the next part ends the group";
 }
 
 TEST(AtlasSelection, SmallPngsThatDoNotRepeat) {
