@@ -68,12 +68,12 @@ case "$target" in
   skeleton_json)
     main="SkeletonJsonFuzz.cpp"
     sources=(engine/skeleton/SkeletonJson.cpp engine/skeleton/detail/JsonAnimationReader.cpp engine/skeleton/detail/Timelines.cpp engine/skeleton/detail/Constraints.cpp engine/skeleton/Skeleton.cpp engine/skeleton/Attachment.cpp engine/skeleton/SkeletonData.cpp engine/skeleton/SkeletonClip.cpp engine/skeleton/AnimationState.cpp engine/skeleton/SkeletonAtlas.cpp
-             engine/render/Image.cpp engine/render/Texture2D.cpp engine/render/TextureCache.cpp engine/render/TextureCachePreload.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp engine/core/Json.cpp engine/core/Utf8.cpp engine/core/Ref.cpp engine/core/Log.cpp engine/core/Format.cpp)
+             engine/render/Image.cpp engine/render/Texture2D.cpp engine/render/TextureCache.cpp engine/render/TextureCachePreload.cpp engine/render/detail/HeapPolicy.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp engine/core/Json.cpp engine/core/Utf8.cpp engine/core/Ref.cpp engine/core/Log.cpp engine/core/Format.cpp)
     libs=(-lpng -ljpeg -lGLESv2)
     extra=() ;;
   skeleton_atlas)
     main="SkeletonAtlasFuzz.cpp"
-    sources=(engine/skeleton/SkeletonAtlas.cpp engine/render/Image.cpp engine/render/Texture2D.cpp engine/render/TextureCache.cpp engine/render/TextureCachePreload.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp engine/core/Json.cpp engine/core/Utf8.cpp engine/core/Ref.cpp engine/core/Log.cpp engine/core/Format.cpp)
+    sources=(engine/skeleton/SkeletonAtlas.cpp engine/render/Image.cpp engine/render/Texture2D.cpp engine/render/TextureCache.cpp engine/render/TextureCachePreload.cpp engine/render/detail/HeapPolicy.cpp engine/services/FileUtils.cpp engine/services/detail/AtomicFile.cpp engine/core/Json.cpp engine/core/Utf8.cpp engine/core/Ref.cpp engine/core/Log.cpp engine/core/Format.cpp)
     libs=(-lpng -ljpeg -lGLESv2)
     extra=() ;;
   settings)
