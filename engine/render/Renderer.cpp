@@ -35,14 +35,18 @@ void main() {
 }
 )";
 
-// Most pictures clamp: their shader is a bare fetch, which software rasterisers turn into
-// their fastest path.
-const char* kPlainFragmentShader = R"(
+// Every fragment shader starts with this; GL joins it to the shader's own text.
+const char* kFragmentPrecision = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
 precision mediump float;
 #endif
+)";
+
+// Most pictures clamp: their shader is a bare fetch, which software rasterisers turn into
+// their fastest path.
+const char* kPlainFragmentShader = R"(
 uniform sampler2D u_texture;
 varying vec4 v_color;
 varying vec2 v_texCoord;
@@ -55,11 +59,6 @@ void main() {
 // uniform: a software rasteriser then sets up and interpolates only the texture coordinates
 // for each triangle and fragment.
 const char* kTintedFragmentShader = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
 uniform sampler2D u_texture;
 uniform vec4 u_color;
 varying vec2 v_texCoord;
@@ -73,11 +72,6 @@ void main() {
 // u_region (offset, scale) maps them into the page; an axis that does not repeat clamps to
 // u_clamp (its outer texels' centres, for a region).
 const char* kRepeatFragmentShader = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
 uniform sampler2D u_texture;
 uniform vec2 u_repeat;
 uniform vec4 u_region;
@@ -98,10 +92,12 @@ constexpr uint32_t kMaxChunkVertices = 4092;  // a multiple of 3 and of 4
 
 enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
 
-GLuint compileShader(GLenum type, const char* source) {
+// `preamble` (may be null) goes before `source`.
+GLuint compileShader(GLenum type, const char* preamble, const char* source) {
     GLuint shader = glCreateShader(type);
     if (shader == 0) return 0;
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {preamble ? preamble : "", source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -116,8 +112,8 @@ GLuint compileShader(GLenum type, const char* source) {
 }
 
 GLuint linkProgram(const char* fragmentSource) {
-    GLuint vertex = compileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fragment = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    GLuint vertex = compileShader(GL_VERTEX_SHADER, nullptr, kVertexShader);
+    GLuint fragment = compileShader(GL_FRAGMENT_SHADER, kFragmentPrecision, fragmentSource);
     if (!vertex || !fragment) {
         if (vertex) glDeleteShader(vertex);
         if (fragment) glDeleteShader(fragment);
