@@ -17,6 +17,7 @@
 #include "engine/platform/headless/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -123,15 +124,28 @@ bool Runtime::startRenderer() {
 
 bool Runtime::finishHeadlessStart() {
     std::unique_ptr<engine::HeadlessGLContext> context = pendingContext_.get();
-    // The first scene's pictures go into GL at their first draw, as any picture does: a
-    // second context to load them beside the renderer's start cost the driver more than the
-    // loading itself, since two threads in the driver slow each other.
-    if (!context || !context->makeCurrent()) {
+    if (!context) {
         engine::logError("runner: no GL ES 2 context, headless or windowed");
         return false;
     }
+    // The first scene's pictures go into GL on a sharing context while this thread starts
+    // the renderer; nothing else touches them meanwhile. Where no sharing context can be
+    // made, they load at their first draw, as any picture does.
+    std::future<void> uploads = std::async(
+        std::launch::async,
+        [&shared = *context, waiting = engine::TextureCache::instance().getTexturesWaitingForUpload()] {
+            std::unique_ptr<engine::HeadlessGLContext> loader = engine::HeadlessGLContext::createSharing(shared);
+            if (!loader || !loader->makeCurrent()) return;
+            for (const engine::RefPtr<engine::Texture2D>& texture : waiting) texture->bindableName();
+            // Finished before the drawing context uses them.
+            loader->swapBuffers();
+        });
+    const bool current = context->makeCurrent();
     context_ = std::move(context);
-    return startRenderer();
+    const bool started = current && startRenderer();
+    uploads.wait();
+    if (!current) engine::logError("runner: no GL ES 2 context, headless or windowed");
+    return started;
 }
 
 void Runtime::setUnattended(bool unattended) {
@@ -223,7 +237,7 @@ void Runtime::stepFrame(float dt) {
         std::fflush(stdout);
     }
     // The backend modules load once the first frame is out, not before it, and start-up's
-    // large heap steps end there.
+    // heap settings end there (desktop/StartupHeap.h).
     if (drew && !modulesAllowed_) {
         modulesAllowed_ = true;
         restoreUsualHeap();
