@@ -196,7 +196,6 @@ bool Runtime::startEntry() {
         engine::logError("runner: the program failed to start");
         return false;
     }
-    keepLargeBuffersInHeap();
     return !pendingContext_.valid() || finishHeadlessStart();
 }
 
@@ -237,10 +236,10 @@ void Runtime::stepFrame(float dt) {
         std::fflush(stdout);
     }
     // The backend modules load once the first frame is out, not before it, and start-up's
-    // heap settings end there (desktop/StartupHeap.h).
+    // large heap steps end there (desktop/StartupHeap.h).
     if (drew && !modulesAllowed_) {
         modulesAllowed_ = true;
-        restoreUsualHeap();
+        growHeapInUsualSteps();
         allowBackendModules();
         if (window_) startAudioLoader();
     }

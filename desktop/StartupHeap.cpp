@@ -6,19 +6,16 @@
 #include <malloc.h>
 #endif
 
-#include "engine/render/detail/HeapPolicy.h"
-
 namespace desktop {
 
 namespace {
 
 #if defined(__GLIBC__)
-// Measured: 4 to 64 MB cut the time to the first frame alike.
-constexpr int kStartupStep = 16 << 20;
+// Measured: 4 MB cuts the time to the first frame about as much as 16 MB and leaves the
+// tour's peak memory about 3 MB lower.
+constexpr int kStartupStep = 4 << 20;
 // glibc's own M_TOP_PAD.
 constexpr int kUsualStep = 128 << 10;
-// glibc's largest mapping threshold.
-constexpr int kLargestThreshold = 32 << 20;
 #endif
 
 }  // namespace
@@ -29,17 +26,10 @@ void growHeapInLargeSteps() {
 #endif
 }
 
-void keepLargeBuffersInHeap() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, kLargestThreshold);
-#endif
-}
-
-void restoreUsualHeap() {
+void growHeapInUsualSteps() {
 #if defined(__GLIBC__)
     mallopt(M_TOP_PAD, kUsualStep);
 #endif
-    engine::detail::mapLargeBuffersApart();
 }
 
 }  // namespace desktop

@@ -1,6 +1,5 @@
 #include "engine/render/detail/HeapPolicy.h"
 
-#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -45,9 +44,8 @@ void mapLargeBuffersApart() {
     // Fixed: glibc would otherwise raise the threshold after the first large free and carve
     // later pictures from the heap, whose freed middle never goes back.
     constexpr int kLargeBuffer = 128 * 1024;
-    static std::atomic<bool> told{false};
-    if (mallopt(M_MMAP_THRESHOLD, kLargeBuffer) != 1 && !told.exchange(true))
-        logInfo("heap: large buffers keep glibc's sliding mapping threshold");
+    static const bool mapped = mallopt(M_MMAP_THRESHOLD, kLargeBuffer) == 1;
+    if (!mapped) logInfo("heap: large buffers keep glibc's sliding mapping threshold");
 #endif
     keepTopOfAtLeast(32 << 20);
 }

@@ -9,8 +9,7 @@ bool isSoftwareRenderer(const char* glRenderer);
 
 // Buffers of 128 KB and more get mappings of their own, so a freed picture goes back to the
 // system; freed memory at the heap's top up to 32 MB stays mapped, so the frame's own
-// buffers are not faulted in afresh every frame. Called when the texture cache starts, and
-// again by a program that set the threshold otherwise for a while.
+// buffers are not faulted in afresh every frame. Called when the texture cache starts.
 void mapLargeBuffersApart();
 
 // Under a software driver the heap's top swings by more than 32 MB between frames with many
