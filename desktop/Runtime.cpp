@@ -236,7 +236,7 @@ void Runtime::stepFrame(float dt) {
         std::fflush(stdout);
     }
     // The backend modules load once the first frame is out, not before it, and start-up's
-    // large heap steps end there.
+    // large heap steps end there (desktop/StartupHeap.h).
     if (drew && !modulesAllowed_) {
         modulesAllowed_ = true;
         growHeapInUsualSteps();

@@ -1,5 +1,7 @@
 #include "desktop/StartupHeap.h"
 
+#include <cstdlib>  // defines __GLIBC__ where glibc is the C library
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -9,8 +11,9 @@ namespace desktop {
 namespace {
 
 #if defined(__GLIBC__)
-// Measured: 4 to 64 MB cut the first frame alike; the driver's first shaders fit in this.
-constexpr int kStartupStep = 16 << 20;
+// Measured: 4 MB cuts the time to the first frame about as much as 16 MB and leaves the
+// tour's peak memory about 3 MB lower.
+constexpr int kStartupStep = 4 << 20;
 // glibc's own M_TOP_PAD.
 constexpr int kUsualStep = 128 << 10;
 #endif
