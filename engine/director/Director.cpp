@@ -282,12 +282,11 @@ void Director::step(float dt) {
     getActionManager().update(dt);
     getScheduler().update(dt);
     impl_->applySwitch();
-    // A transition's first frames change scenes and take its picture; other work waits.
-    const auto* transition = dynamic_cast<const TransitionScene*>(impl_->running.get());
-    const bool transitionStarting = transition && transition->isStarting();
     if (renderer_ && animating_) {
-        // Pictures decoded ahead become textures a few at a time, never a frame's worth.
-        if (!transitionStarting)
+        // Pictures decoded ahead become textures a few at a time, never a frame's worth, and
+        // not in a transition's first frames, which change scenes and take its picture.
+        auto* transition = dynamic_cast<TransitionScene*>(impl_->running.get());
+        if (!transition || !transition->isStarting())
             TextureCache::instance().uploadPreloaded(kPreloadUploadSeconds);
         Scene* running = impl_->running.get();
         Node* overlay = notificationNode_.get();
@@ -304,7 +303,7 @@ void Director::step(float dt) {
     }
     AutoreleasePool::instance().drain();
     // What the left scene alone used goes once the scene itself has gone.
-    if (impl_->sceneChanged && !transitionStarting) {
+    if (impl_->sceneChanged) {
         impl_->sceneChanged = false;
         TextureCache::instance().removeUnusedTextures();
     }
