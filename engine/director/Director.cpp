@@ -123,6 +123,8 @@ struct Director::Impl {
 
         running = incoming;
         if (incoming != old) sceneChanged = true;
+        // A framebuffer made ahead for a transition that did not come.
+        if (incoming != old) TransitionScene::dropPreparedPicture();
         if (incoming && incoming != old) {
             if (auto* transition = dynamic_cast<TransitionScene*>(incoming.get()))
                 transition->setOutScene(old.get());
@@ -410,6 +412,7 @@ void Director::reset() {
     MainThreadQueue::instance().clear();
     AutoreleasePool::instance().drain();
 
+    TransitionScene::dropPreparedPicture();
     renderer_ = nullptr;
     drawHook_ = nullptr;
     frameSize_ = Size(720, 1280);
