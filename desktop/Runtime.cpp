@@ -8,6 +8,7 @@
 
 #include "desktop/BackendModules.h"
 #include "desktop/NativeCalls.h"
+#include "desktop/StartupHeap.h"
 #include "desktop/WindowBackend.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -234,9 +235,11 @@ void Runtime::stepFrame(float dt) {
         std::printf("first-frame\n");
         std::fflush(stdout);
     }
-    // The backend modules load once the first frame is out, not before it.
+    // The backend modules load once the first frame is out, not before it, and start-up's
+    // large heap steps end there.
     if (drew && !modulesAllowed_) {
         modulesAllowed_ = true;
+        growHeapInUsualSteps();
         allowBackendModules();
         if (window_) startAudioLoader();
     }

@@ -8,10 +8,12 @@
 #include "desktop/RunnerOptions.h"
 #include "desktop/Runtime.h"
 #include "desktop/ScriptRun.h"
+#include "desktop/StartupHeap.h"
 
 namespace {
 
 int run(const desktop::RunnerOptions& options) {
+    desktop::growHeapInLargeSteps();
     if (options.seed) desktop::seedAllRandomSources(*options.seed);
     std::unique_ptr<desktop::Runtime> runtime = desktop::Runtime::create(options);
     if (!runtime) return 1;

@@ -46,8 +46,12 @@ bool TQIAPScene::init() {
     return TQKeyPadScence::init();
 }
 
-void TQIAPScene::onEnter() {
-    engine::Node::onEnter();
+void TQIAPScene::onEnter() { engine::Node::onEnter(); }
+
+// Not at entry: during a transition the scene left still holds its pictures, and the
+// next scene's set decoded beside both would raise the peak for nothing.
+void TQIAPScene::onEnterTransitionDidFinish() {
+    engine::Node::onEnterTransitionDidFinish();
     LoadAhead::picturesFollowing(getClassName());
 }
 

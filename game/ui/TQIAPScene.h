@@ -18,6 +18,8 @@ public:
 
     bool init() override;
     void onEnter() override;
+    // Starts loading ahead what usually follows this scene.
+    void onEnterTransitionDidFinish() override;
 
     // Asks the host to show its privacy-policy page.
     virtual void showPrivacyPolicy();

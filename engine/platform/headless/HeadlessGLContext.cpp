@@ -58,10 +58,12 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int widthPixels, in
         logError("HeadlessGLContext: EGL refuses the GL ES API (0x%x)", eglGetError());
         return nullptr;
     }
+    // Nothing draws with depth or stencil, so the context has neither: no buffers to clear
+    // and keep. EGL prefers the smallest depth and stencil that meet the request.
     EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
                            EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
                            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                           EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+                           EGL_DEPTH_SIZE, 0, EGL_STENCIL_SIZE, 0, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     bool pbuffer = eglChooseConfig(display, attributes, &config, 1, &count) && count > 0;
@@ -71,7 +73,7 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int widthPixels, in
         if (!eglChooseConfig(display, attributes, &config, 1, &count) || count == 0) {
             const char* displayExtensions = eglQueryString(display, EGL_EXTENSIONS);
             if (!hasExtension(displayExtensions, "EGL_KHR_no_config_context")) {
-                logError("HeadlessGLContext: no EGL config with RGBA8, depth 24, stencil 8 for GL ES 2");
+                logError("HeadlessGLContext: no EGL config with RGBA8 for GL ES 2");
                 return nullptr;
             }
             config = EGL_NO_CONFIG_KHR;
@@ -130,22 +132,16 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::createSharing(const Headle
 }
 
 bool HeadlessGLContext::createFramebuffer() {
-    GLuint framebuffer = 0, color = 0, depthStencil = 0;
+    GLuint framebuffer = 0, color = 0;
     glGenFramebuffers(1, &framebuffer);
     glGenRenderbuffers(1, &color);
-    glGenRenderbuffers(1, &depthStencil);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width_, height_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     framebuffer_ = framebuffer;
     colorBuffer_ = color;
-    depthStencil_ = depthStencil;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         logError("HeadlessGLContext: the offscreen framebuffer is incomplete; no offscreen drawing");
         return false;
@@ -159,11 +155,10 @@ HeadlessGLContext::~HeadlessGLContext() {
     if (context_) {
         EGLSurface surface = surface_ ? EGLSurface(surface_) : EGL_NO_SURFACE;
         if (eglMakeCurrent(display, surface, surface, EGLContext(context_))) {
-            GLuint names[2] = {colorBuffer_, depthStencil_};
             if (framebuffer_) {
-                GLuint framebuffer = framebuffer_;
+                GLuint framebuffer = framebuffer_, color = colorBuffer_;
                 glDeleteFramebuffers(1, &framebuffer);
-                glDeleteRenderbuffers(2, names);
+                glDeleteRenderbuffers(1, &color);
             }
         }
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

@@ -8,7 +8,7 @@
 namespace engine {
 
 // Draws into a pbuffer of the requested size, or, when the driver offers none, into a
-// framebuffer object that makeCurrent binds. RGBA 8 bits, depth 24, stencil 8.
+// framebuffer object that makeCurrent binds. RGBA 8 bits, no depth or stencil buffer.
 class HeadlessGLContext : public GLContext {
 public:
     // Null with a log line naming the failing step when EGL or GL ES 2 is unavailable.
@@ -44,7 +44,6 @@ private:
     int height_ = 0;
     unsigned framebuffer_ = 0;
     unsigned colorBuffer_ = 0;
-    unsigned depthStencil_ = 0;
 };
 
 }  // namespace engine

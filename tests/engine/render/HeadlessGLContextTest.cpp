@@ -1,4 +1,4 @@
-// The headless context: a real GL ES 2 context with the requested buffers and size.
+// The headless context: a real GL ES 2 context with colour alone, at the requested size.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -9,7 +9,7 @@
 
 using namespace engine;
 
-TEST(HeadlessGLContext, OffersRgba8Depth24Stencil8AtTheRequestedSize) {
+TEST(HeadlessGLContext, OffersRgba8WithoutDepthOrStencilAtTheRequestedSize) {
     std::unique_ptr<HeadlessGLContext> context = HeadlessGLContext::create(40, 24);
     ASSERT_NE(context, nullptr) << "EGL surfaceless must work on this machine";
     EXPECT_EQ(context->size(), Size(40, 24));
@@ -21,8 +21,8 @@ TEST(HeadlessGLContext, OffersRgba8Depth24Stencil8AtTheRequestedSize) {
     EXPECT_EQ(bits[1], 8);
     EXPECT_EQ(bits[2], 8);
     EXPECT_EQ(bits[3], 8);
-    EXPECT_GE(bits[4], 24);
-    EXPECT_EQ(bits[5], 8);
+    EXPECT_EQ(bits[4], 0) << "nothing draws with depth";
+    EXPECT_EQ(bits[5], 0) << "nothing draws with stencil";
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     uint8_t corner[4] = {};

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/TransitionCrossFade.h"
 #include "game/hall/KM_HallScene.h"
 #include "game/hall/KM_SelectLevelTipLayer.h"
 #include "game/operations/eye_face/KM_EyeOperationReadyScene.h"
@@ -143,6 +145,26 @@ TEST_F(TipSceneTest, HidesTheBannerAndPreparesTheInterstitialATenthOfASecondLate
     EXPECT_EQ(hostCalls(), (std::vector<std::string>{"showAD(false)", "loadChartBoost()"}));
     step(60);
     EXPECT_EQ(hostCalls().size(), 2u);
+}
+
+// The preparation's pictures load ahead only once the cross-fade into the tip has ended:
+// during it the scene left still holds its pictures, and both sets beside the new one
+// would raise the peak. (No renderer here, so what is queued stays pending.)
+TEST_F(TipSceneTest, LoadsAheadForTheDoorsFirstSceneOnlyAfterTheCrossFadeIntoIt) {
+    runFirst(Scene::create());
+    TextureCache& cache = TextureCache::instance();
+    const size_t before = cache.getPreloadPendingCount();
+    Director::instance().replaceScene(TransitionCrossFade::create(0.3f, KM_SelectLevelTipLayer::scene(1)));
+    auto fading = [] { return dynamic_cast<TransitionCrossFade*>(Director::instance().getRunningScene()) != nullptr; };
+    step();
+    ASSERT_TRUE(fading());
+    for (int frame = 0; fading(); ++frame) {
+        ASSERT_LT(frame, 60);
+        EXPECT_LE(cache.getPreloadPendingCount(), before) << "frame " << frame;
+        step();
+    }
+    ASSERT_NE(shownLayer<KM_SelectLevelTipLayer>(), nullptr);
+    EXPECT_GT(cache.getPreloadPendingCount(), before);
 }
 
 class TipSceneTallTest : public TipSceneTest {
