@@ -123,8 +123,6 @@ struct Director::Impl {
 
         running = incoming;
         if (incoming != old) sceneChanged = true;
-        // A framebuffer made ahead for a transition that did not come.
-        if (incoming != old) TransitionScene::dropPreparedPicture();
         if (incoming && incoming != old) {
             if (auto* transition = dynamic_cast<TransitionScene*>(incoming.get()))
                 transition->setOutScene(old.get());
@@ -412,7 +410,6 @@ void Director::reset() {
     MainThreadQueue::instance().clear();
     AutoreleasePool::instance().drain();
 
-    TransitionScene::dropPreparedPicture();
     renderer_ = nullptr;
     drawHook_ = nullptr;
     frameSize_ = Size(720, 1280);

@@ -11,44 +11,6 @@
 
 namespace engine {
 
-namespace {
-
-// The target made ahead by preparePicture; retained while it waits. Never destroyed at exit,
-// when no GL context may be current any more.
-RenderTarget*& preparedTarget() {
-    static RenderTarget* target = nullptr;
-    return target;
-}
-
-Size framePixels() {
-    const Size frame = Director::instance().getFrameSize();
-    return Size(std::round(frame.width), std::round(frame.height));
-}
-
-}  // namespace
-
-void TransitionScene::preparePicture() {
-    Renderer* renderer = Director::instance().getRenderer();
-    if (!renderer || !renderer->isReady()) return;
-    const Size frame = framePixels();
-    RenderTarget*& prepared = preparedTarget();
-    if (prepared && prepared->getPixelsWide() == int(frame.width) && prepared->getPixelsHigh() == int(frame.height))
-        return;
-    dropPreparedPicture();
-    RenderTarget* target = RenderTarget::createColorOnly(int(frame.width), int(frame.height));
-    if (!target || !target->clear(Color4F(0, 0, 0, 0))) return;
-    target->retain();
-    prepared = target;
-}
-
-void TransitionScene::dropPreparedPicture() {
-    RenderTarget*& prepared = preparedTarget();
-    if (prepared) prepared->release();
-    prepared = nullptr;
-}
-
-bool TransitionScene::hasPreparedPicture() { return preparedTarget() != nullptr; }
-
 bool TransitionScene::init(float duration, Scene* incoming) {
     if (!incoming) {
         logError("TransitionScene: no incoming scene");
@@ -62,17 +24,8 @@ bool TransitionScene::init(float duration, Scene* incoming) {
     Director& director = Director::instance();
     Scene* running = director.getRunningScene();
     if (Renderer* renderer = director.getRenderer();
-        renderer && renderer->isReady() && running && needsOutgoingPicture(running)) {
-        const Size frame = framePixels();
-        RenderTarget*& prepared = preparedTarget();
-        if (prepared && prepared->getPixelsWide() == int(frame.width) && prepared->getPixelsHigh() == int(frame.height)) {
-            target_ = prepared;  // cleared when it was made, and nothing has drawn into it
-            prepared->release();
-            prepared = nullptr;
-        } else {
-            makePicture(int(frame.width), int(frame.height));
-        }
-    }
+        renderer && renderer->isReady() && running && needsOutgoingPicture(running))
+        makePicture(int(std::lround(director.getFrameSize().width)), int(std::lround(director.getFrameSize().height)));
     return true;
 }
 

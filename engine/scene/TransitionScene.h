@@ -17,14 +17,6 @@ public:
     TransitionScene() = default;
     bool init(float duration, Scene* incoming);
 
-    // Makes the picture's framebuffer for a transition asked for soon (by a scene that knows
-    // it will leave, a few frames ahead), so that the frame asking for it does not pay for a
-    // new one. The next transition that needs a picture takes it; the director drops it at
-    // the next scene change otherwise. Needs GL.
-    static void preparePicture();
-    static void dropPreparedPicture();
-    static bool hasPreparedPicture();
-
     Scene* getInScene() const { return inScene_.get(); }
     // The scene shown while leaving (exited already); null when nothing ran before.
     Scene* getOutScene() const { return outScene_.get(); }

@@ -446,8 +446,6 @@ void KM_HallScene::topbarRightBottonClickCallback(Ref*) {
         peopleMouth->setTexture(engine::format("hall_mouse_%d.png", 3 * peopleIndex - 2));
     }
     writeSetting(GameKeys::My_Door, doorIndex);
-    // The walk ends in a cross-fade; its framebuffer is made now, not in its first frame.
-    TransitionScene::preparePicture();
     peopleInDoorScene();
 }
 

@@ -140,36 +140,6 @@ public:
 
 // The cross-fade needs the outgoing scene as one picture; so does a fade when something in
 // that scene is lifted above the cover by its global z. A plain fade draws it directly.
-TEST_F(TransitionDrawTest, APictureMadeAheadServesTheNextCrossFadeOrGoesAtTheSceneChange) {
-    for (const bool crossFade : {true, false}) {
-        SCOPED_TRACE(crossFade ? "a cross-fade follows" : "a plain scene change follows");
-        director.reset();
-        director.setFrameSize(Size(kSide, kSide));
-        director.setDesignResolutionSize(kSide, kSide, ResolutionPolicy::ShowAll);
-        director.setRenderer(renderer);
-        director.runWithScene(filled(Color3B(255, 0, 0)));
-        director.step(kFrame);
-        TransitionScene::preparePicture();
-        ASSERT_TRUE(TransitionScene::hasPreparedPicture());
-        steps(3);  // made ahead: frames in between draw nothing into it
-        ASSERT_TRUE(TransitionScene::hasPreparedPicture());
-        Scene* blue = filled(Color3B(0, 0, 255));
-        if (crossFade) {
-            RefPtr<TransitionCrossFade> cross = TransitionCrossFade::create(0.3f, blue);
-            EXPECT_FALSE(TransitionScene::hasPreparedPicture()) << "taken by the transition";
-            director.replaceScene(cross);
-            steps(10);
-            ASSERT_EQ(cross->getOutSceneOpacity(), 128);
-            EXPECT_TRUE(pixelNear(frame(), 32, 32, 0x800080FF, 3)) << "the picture holds the scene left alone";
-        } else {
-            director.replaceScene(blue);
-            director.step(kFrame);
-            EXPECT_FALSE(TransitionScene::hasPreparedPicture()) << "dropped at the scene change";
-            EXPECT_TRUE(pixelNear(frame(), 32, 32, 0x0000FFFF));
-        }
-    }
-}
-
 TEST_F(TransitionDrawTest, TheSceneLeftIsDrawnOnceIntoAPictureOnlyWhenBlendingNeedsOne) {
     struct Case {
         const char* name;
