@@ -283,8 +283,11 @@ void Director::step(float dt) {
     getScheduler().update(dt);
     impl_->applySwitch();
     if (renderer_ && animating_) {
-        // Pictures decoded ahead become textures a few at a time, never a frame's worth.
-        TextureCache::instance().uploadPreloaded(kPreloadUploadSeconds);
+        // Pictures decoded ahead become textures a few at a time, never a frame's worth, and
+        // not in a transition's first frames, which change scenes and take its picture.
+        auto* transition = dynamic_cast<TransitionScene*>(impl_->running.get());
+        if (!transition || !transition->isStarting())
+            TextureCache::instance().uploadPreloaded(kPreloadUploadSeconds);
         Scene* running = impl_->running.get();
         Node* overlay = notificationNode_.get();
         if (drawHook_) {

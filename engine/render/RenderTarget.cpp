@@ -102,6 +102,26 @@ bool RenderTarget::clear(const Color4F& color) {
     return true;
 }
 
+bool RenderTarget::copyInto(Texture2D* texture) {
+    if (!texture || texture->getPixelsWide() != width_ || texture->getPixelsHigh() != height_) {
+        logWarning("RenderTarget: a copy needs a texture of %d x %d", width_, height_);
+        return false;
+    }
+    FramebufferRestore restore;
+    if (!bind()) return false;
+    const GLuint name = texture->bindableName();
+    if (name == 0) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width_, height_);
+    if (glGetError() != GL_NO_ERROR) {
+        logWarning("RenderTarget: copying %d x %d pixels into a texture failed", width_, height_);
+        return false;
+    }
+    return true;
+}
+
 Image RenderTarget::readPixels() {
     FramebufferRestore restore;
     if (!bind()) return {};

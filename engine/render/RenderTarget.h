@@ -33,6 +33,11 @@ public:
 
     // Binds the framebuffer, creating it on first use; false (logged) when GL refuses it.
     bool bind();
+    // Copies what was drawn so far (passes already ended) into `texture`, which must be of the
+    // same size; rows stay bottom-up. A texture that was never a drawing target samples
+    // without the driver checking it for pending drawing at every draw. False (logged) on
+    // failure. Needs GL.
+    bool copyInto(Texture2D* texture);
 
 private:
     RenderTarget() = default;

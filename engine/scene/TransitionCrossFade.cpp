@@ -13,7 +13,7 @@ void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& paren
     if (!isVisible()) return;
     inScene_->visit(renderer, parentToWorld);
     if (!outScene_) return;
-    if (RenderTarget* outgoing = outgoingPicture(renderer, parentToWorld)) {
+    if (Texture2D* outgoing = outgoingPicture(renderer, parentToWorld)) {
         drawPicture(renderer, outgoing, getOutSceneOpacity(), coverZOver(inScene_.get()));
         return;
     }

@@ -43,7 +43,7 @@ void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentToWo
     } else if (outScene_) {
         // Lifted nodes would rise above the cover: one picture of the scene keeps them under
         // it. Its first frame shows it directly (the cover is still clear then).
-        if (RenderTarget* picture = outgoingPicture(renderer, parentToWorld))
+        if (Texture2D* picture = outgoingPicture(renderer, parentToWorld))
             drawPicture(renderer, picture, 255, coverZ);
         else
             outScene_->visit(renderer, parentToWorld);

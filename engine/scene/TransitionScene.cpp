@@ -36,6 +36,7 @@ float TransitionScene::getProgress() const {
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
+    startFrame_ = Director::instance().getTotalFrames();
     if (!inScene_->isRunning()) inScene_->onEnter();
     scheduleUpdate();
     onProgress(0);
@@ -56,6 +57,10 @@ void TransitionScene::cleanup() {
 
 void TransitionScene::update(float dt) {
     if (finished_) return;
+    // The frame that drew the picture has been shown, so nothing is queued that a copy of
+    // it would wait for; before this frame's drawing starts is the cheapest moment.
+    if (pictureDrawn_ && !picture_ && target_ && Director::instance().getTotalFrames() > pictureFrame_)
+        showDrawnPicture();
     elapsed_ += dt;
     // A small tolerance so that n frames of 1/60 s end a transition of n/60 s.
     if (elapsed_ + 1e-6 >= duration_) {
@@ -77,32 +82,36 @@ void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToW
 }
 
 void TransitionScene::makePicture(int width, int height) {
-    picture_ = nullptr;
+    releasePictures();
     pictureDrawn_ = false;
     if (width <= 0 || height <= 0) return;
     // Scenes draw without depth or stencil, so the picture is colour alone.
-    picture_ = RenderTarget::createColorOnly(width, height);
+    target_ = RenderTarget::createColorOnly(width, height);
     // Clearing makes the framebuffer now, so the first frame only draws.
-    if (picture_ && !picture_->clear(Color4F(0, 0, 0, 0))) picture_ = nullptr;
+    if (target_ && !target_->clear(Color4F(0, 0, 0, 0))) target_ = nullptr;
 }
 
-RenderTarget* TransitionScene::outgoingPicture(Renderer& renderer, const AffineTransform& parentToWorld) {
+Texture2D* TransitionScene::outgoingPicture(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!outScene_) return nullptr;
     const uint64_t frame = Director::instance().getTotalFrames();
-    if (pictureDrawn_) return frame > pictureFrame_ && picture_ ? picture_.get() : nullptr;
+    if (pictureDrawn_) {
+        if (frame <= pictureFrame_) return nullptr;
+        if (!picture_ && target_) showDrawnPicture();
+        return picture_.get();
+    }
     pictureDrawn_ = true;
     pictureFrame_ = frame;
     const Size viewport = renderer.getViewportSize();
     const int width = int(std::lround(viewport.width));
     const int height = int(std::lround(viewport.height));
     if (!renderer.isReady() || width <= 0 || height <= 0) return nullptr;
-    if (!picture_ || picture_->getPixelsWide() != width || picture_->getPixelsHigh() != height) {
+    if (!target_ || target_->getPixelsWide() != width || target_->getPixelsHigh() != height) {
         makePicture(width, height);
         pictureDrawn_ = true;
-    } else if (!picture_->clear(Color4F(0, 0, 0, 0))) {
-        picture_ = nullptr;
+    } else if (!target_->clear(Color4F(0, 0, 0, 0))) {
+        target_ = nullptr;
     }
-    if (!picture_) {
+    if (!target_) {
         if (!warnedOffscreen_) {
             logWarning("TransitionScene: no offscreen picture of %d x %d; scenes are drawn without blending",
                        width, height);
@@ -111,13 +120,29 @@ RenderTarget* TransitionScene::outgoingPicture(Renderer& renderer, const AffineT
         return nullptr;
     }
     // The same mapping as the enclosing pass, so the picture lines up pixel for pixel.
-    renderer.beginRenderTarget(picture_.get(), renderer.getDesignToPixels());
+    renderer.beginRenderTarget(target_.get(), renderer.getDesignToPixels());
     outScene_->visit(renderer, parentToWorld);
     renderer.endRenderTarget();
     return nullptr;
 }
 
-void TransitionScene::drawPicture(Renderer& renderer, RenderTarget* picture, uint8_t opacity, float globalZ) {
+void TransitionScene::showDrawnPicture() {
+    // A texture that was never a drawing target: the driver samples it without first
+    // finishing all drawing queued before (it does for a target's texture, at every draw).
+    RefPtr<Texture2D> copy = Texture2D::createEmpty(target_->getPixelsWide(), target_->getPixelsHigh());
+    if (copy && target_->copyInto(copy.get())) {
+        picture_ = std::move(copy);
+        target_ = nullptr;  // its part is done; its memory goes now
+    } else {
+        picture_ = target_->getTexture();
+    }
+}
+
+bool TransitionScene::isStarting() const {
+    return Director::instance().getTotalFrames() < startFrame_ + kStartingFrames;
+}
+
+void TransitionScene::drawPicture(Renderer& renderer, Texture2D* picture, uint8_t opacity, float globalZ) {
     if (!picture || opacity == 0) return;
     const AffineTransform pixelsToDesign = renderer.getDesignToPixels().inverted();
     const float w = float(picture->getPixelsWide());
@@ -129,11 +154,12 @@ void TransitionScene::drawPicture(Renderer& renderer, RenderTarget* picture, uin
     quad.br = {{w, 0}, color, {1, 0}};
     quad.tl = {{0, h}, color, {0, 1}};
     quad.tr = {{w, h}, color, {1, 1}};
-    renderer.drawQuad(picture->getTexture(), quad, pixelsToDesign, globalZ);
+    renderer.drawQuad(picture, quad, pixelsToDesign, globalZ);
 }
 
 void TransitionScene::releasePictures() {
     picture_ = nullptr;
+    target_ = nullptr;
 }
 
 namespace {

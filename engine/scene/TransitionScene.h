@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/render/RenderTarget.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -31,6 +32,11 @@ public:
     // Draws the outgoing scene, then the incoming one; subclasses blend them.
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
+    // The first frames, which carry the scene change and the picture of the scene left; the
+    // director keeps other work (uploads of pictures loaded ahead) out of them.
+    bool isStarting() const;
+    static constexpr uint64_t kStartingFrames = 2;
+
     // The director hands over the scene it has just left, for drawing only.
     void setOutScene(Scene* outgoing) { outScene_ = outgoing; }
 
@@ -46,9 +52,10 @@ protected:
     // next frame on: sampling it in the frame that drew it would make the driver finish that
     // drawing first. Null until then, and when offscreen drawing is unavailable (logged once);
     // the caller then draws the scene directly.
-    RenderTarget* outgoingPicture(Renderer& renderer, const AffineTransform& parentToWorld);
-    // Draws a picture over the whole frame or pass at `opacity`, at `globalZ`.
-    void drawPicture(Renderer& renderer, RenderTarget* picture, uint8_t opacity, float globalZ);
+    Texture2D* outgoingPicture(Renderer& renderer, const AffineTransform& parentToWorld);
+    // Draws a picture over the whole frame or pass at `opacity`, at `globalZ`; its rows run
+    // bottom-up, as drawn.
+    void drawPicture(Renderer& renderer, Texture2D* picture, uint8_t opacity, float globalZ);
     // Frees the outgoing picture (GL objects: needs the context current).
     void releasePictures();
     // The highest global z in `node`'s visible subtree, at least this scene's own: a cover
@@ -64,8 +71,12 @@ protected:
 private:
     // The picture's framebuffer is made with the transition, before its first frame.
     void makePicture(int width, int height);
+    // Makes the drawn target's contents the picture shown: copied into a plain texture.
+    void showDrawnPicture();
 
-    RefPtr<RenderTarget> picture_;
+    RefPtr<RenderTarget> target_;  // where the outgoing scene is drawn; gone once copied
+    RefPtr<Texture2D> picture_;    // what is shown: a copy of the target, or its own texture
+    uint64_t startFrame_ = 0;      // the director's frame at entry
     uint64_t pictureFrame_ = 0;  // the director's frame that drew the picture
     bool pictureDrawn_ = false;
     bool warnedOffscreen_ = false;

@@ -429,6 +429,44 @@ TEST_F(RendererTest, RenderTargetKeepsContentsAcrossPassesAndFeedsATexture) {
     EXPECT_TRUE(pixelNear(frame, 40, 40, kGreen));
 }
 
+TEST_F(RendererTest, ACopyOfARenderTargetDrawsTheSamePixelsAsItsTexture) {
+    const int side = enginetest::kFrameSize;
+    RefPtr<RenderTarget> target = RenderTarget::createColorOnly(side, side);
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(target->clear(Color4F(0, 0, 0, 0)));
+    // Opaque, half-transparent, faint and untouched parts, placed unevenly so that a flip or
+    // an offset would show.
+    Renderer* r = enginetest::sharedRenderer();
+    r->beginRenderTarget(target.get(), kIdentity);
+    r->drawSolidRect(Rect(0, 0, float(side) / 2, float(side)), {200, 30, 0, 255}, kIdentity, 0);
+    r->drawSolidRect(Rect(5, 40, 50, 13), {0, 60, 90, 128}, kIdentity, 0);
+    r->drawSolidRect(Rect(37, 3, 9, 20), {3, 2, 1, 7}, kIdentity, 0);
+    r->endRenderTarget();
+
+    RefPtr<Texture2D> copy = Texture2D::createEmpty(side, side);
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(target->copyInto(copy.get()));
+    // Both shown the way a cross-fade shows its picture: rows bottom-up, at an opacity, over
+    // another colour.
+    auto shown = [&](Texture2D* texture) {
+        return drawFrame([&](Renderer& rr) {
+            rr.drawSolidRect(Rect(0, 0, float(side), float(side)), {10, 250, 40, 255}, kIdentity, 0);
+            Quad q = texturedQuad(Rect(0, 0, float(side), float(side)), {181, 181, 181, 181});
+            std::swap(q.bl.texCoord, q.tl.texCoord);
+            std::swap(q.br.texCoord, q.tr.texCoord);
+            rr.drawQuad(texture, q, kIdentity, 0);
+        });
+    };
+    const Image fromTarget = shown(target->getTexture());
+    const Image fromCopy = shown(copy.get());
+    ASSERT_EQ(fromCopy.width(), fromTarget.width());
+    EXPECT_TRUE(fromCopy.pixels() == fromTarget.pixels()) << "every pixel the same";
+    EXPECT_TRUE(pixelNear(fromCopy, 2, 2, packRgba(145, 94, 12, 255), 2)) << "the target is drawn, blended";
+
+    RefPtr<Texture2D> smaller = Texture2D::createEmpty(side / 2, side);
+    EXPECT_FALSE(target->copyInto(smaller.get())) << "a texture of another size is refused";
+}
+
 TEST_F(RendererTest, CommandsOutsideAFrameAreDroppedWithOneLogLine) {
     Renderer* r = enginetest::sharedRenderer();
     LogCapture log;
