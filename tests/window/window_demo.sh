@@ -71,13 +71,15 @@ until_true() {
 # --- a private X server ------------------------------------------------------------------
 # -displayfd lets the server pick a free display number itself (no race with other servers);
 # a fresh cookie keeps other local clients out, and -nolisten tcp keeps it off the network.
+# -noreset: by default the server resets when its last client leaves, and a runner that
+# connects during that reset finds no display.
 cookie=$(mcookie)
 xauth -q -f server.auth add :0 . "$cookie" 2>/dev/null
 : >display.txt
 # The server and the live runner get SIGKILL should this script itself be killed (no trap
 # runs then), and write to files only, so nothing is left holding CTest's output pipes.
 orphan_proof=(setpriv --pdeathsig KILL)
-"${orphan_proof[@]}" Xvfb -displayfd 3 -auth server.auth -nolisten tcp -screen 0 1024x768x24 \
+"${orphan_proof[@]}" Xvfb -displayfd 3 -auth server.auth -nolisten tcp -noreset -screen 0 1024x768x24 \
     3>display.txt >xvfb.err 2>&1 &
 xvfb_pid=$!
 until_true "display number from Xvfb" test -s display.txt
@@ -90,6 +92,8 @@ until_true "connection to Xvfb on $DISPLAY" limit 10 xdotool getdisplaygeometry
 # --- runner environment --------------------------------------------------------------------
 # No sound card is assumed: SDL's dummy audio driver stands in.
 export SDL_AUDIODRIVER=dummy
+# Only X: a failed X connection must fail the run, not open some other video driver.
+export SDL_VIDEODRIVER=x11
 unset WAYLAND_DISPLAY
 # A windowed run leaks about 1.2 KB in libdbus (SDL's bus connection) and in the Mesa
 # software driver. The driver is unloaded before the leak check, so no suppression can
